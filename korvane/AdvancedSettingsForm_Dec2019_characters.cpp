@@ -39,7 +39,7 @@ constexpr int kPlotLines = 7;
 // not on the page.
 constexpr std::array<int, 9> kComboColours = {0, 2, 3, 4, 5, 6, 7, 8, 9};
 const std::array<const char16_t*, 9> kComboCaptions = {
-    u"plot",         u"ruler",       u"margins",     u"word-cloud window", u"word-cloud shape",
+    u"plot",         u"ruler",       u"margins",     u"word-cloud window", u"word-cloud shape colour",
     u"matched rows", u"joined rows", u"marked head", u"marked member"};
 const std::array<const char16_t*, 9> kComboNames = {
     u"ComboPlotColour",        u"ComboRulerColour",      u"ComboMarginsColour",
@@ -232,6 +232,8 @@ void TFormKorvaneAdvancedSettings::ColoursPageSettings(bool load, TObject*) {
         ComboBoxWordCloudShape->Items().Clear();
         for (const char16_t* shape : {u"just the word", u"rectangle", u"rounded rectangle", u"circle"})
             ComboBoxWordCloudShape->Items().Add(shape);
+        // A shape shows, not an empty box.
+        ComboBoxWordCloudShape->SetItemIndex(0);
         TStringList rows;
         for (int i = 0; i < kRulerPreviewRows; ++i)
             rows.Add(u"");

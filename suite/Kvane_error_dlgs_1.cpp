@@ -116,6 +116,13 @@ void WrongToolForFile(const UnicodeString& name, int owning_tool) {
     ShowError(name + u" is a file of " + tool + u", not of this tool.");
 }
 
+void SavedListNotShownHere(const UnicodeString& name, const UnicodeString& kind) {
+    ShowError(name + u" is a saved " + kind + u", a file of " + Tool_Name(tt_devodore) +
+              u", the word-list tool. No window of the suite shows one: the minimal-pairs tool (pairscan) "
+              u"reads a word list as its \"input word list:\", and a script's Prominor line (korvane "
+              u"--script) reads one as devodore= or refcorpus= to compute key words.");
+}
+
 void CantComputeKWSIfDifferentLanguages() {
     ShowMessageBox(
         GeneralRuntime2Const::KNError(),
@@ -175,7 +182,8 @@ int YesNoOrCancel(const UnicodeString& question) {
 } // namespace
 
 int DoYouWantToSave(void*, const UnicodeString& file_name, const UnicodeString& kinds) {
-    UnicodeString question = u"The " + kinds + u" have been changed";
+    // Worded so that one kind ("aligned text") and several read alike.
+    UnicodeString question = u"You have changed the " + kinds;
     if (!file_name.empty())
         question += u" since " + file_name + u" was saved";
     question += u". Save the changes?";

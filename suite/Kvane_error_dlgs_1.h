@@ -55,6 +55,10 @@ int OKtoReplaceWithNewVersion(const UnicodeString& file_name);
 // Error box: the file is a saved list of another tool, named with the tool
 // that owns it (its display name, or its number when it has none).
 void WrongToolForFile(const UnicodeString& name, int owning_tool);
+// A saved word list given to a program that does not show one: which list
+// it is ("word list", or the kind its header names) and where the suite
+// reads such a list.
+void SavedListNotShownHere(const UnicodeString& name, const UnicodeString& kind);
 
 // Warning box: key words cannot be computed when the texts and the reference
 // corpus are in different languages; OK only.

@@ -134,6 +134,7 @@ void TProgressClass::SetUsing_statusbar_progress_OVERALL(bool value) {
 }
 
 void TProgressClass::ClearAllAndShow(TPoint centre_of_app_window, TShellOrTool place) {
+    fRunUnderWay = true;
     AtShellOrTool = place;
     // The controller raises its progress window itself when it is shown.
     ShowWhere(place);
@@ -168,6 +169,7 @@ void TProgressClass::Hide() {
         fOutput->StatusBarChanged();
     }
     Hidden = true;
+    fRunUnderWay = false;
     BringApplicationToFront();
 }
 

@@ -75,6 +75,9 @@ public:
     // Ends a run: bars cleared, the controller's window hidden, nothing more
     // shown until ShowWhere.
     void Hide();
+    // Between ClearAllAndShow and Hide: a run is under way, which Escape
+    // may stop (a question on the way hides the display, not the run).
+    bool RunUnderWay() const { return fRunUnderWay; }
     void ClearBarsOnly();
 
     // Each refreshes only when the value differs; true when it did.
@@ -119,6 +122,7 @@ private:
     bool fuse_statusbar_progress_OVERALL = false;
     tProgressParams fparams{};
     TProgressOutput* fOutput = nullptr;
+    bool fRunUnderWay = false;
     // For this-file and overall percentages, speed and memory: when each was
     // last posted to the controller, and whether a newer value is held back.
     std::array<int64_t, 4> fLastPostMs{kNeverPosted, kNeverPosted, kNeverPosted, kNeverPosted};

@@ -764,22 +764,41 @@ UnicodeString TKNBaseLemmaMatchCapableList::ExportedConcLineToTXT(const TGrid_da
     return sections.left_context + sections.coloured_hit + sections.right_context;
 }
 
+namespace {
+
+// A number below its heading's minimum, which the grid leaves empty (a
+// heading number of -1 for a hit outside any heading).
+bool ShownEmpty(const TGrid_data_rec& data) {
+    return data.data_type == ddt_number && data.n_and_disp.computed_value < data.GridHeading.minimum;
+}
+
+// The text of a cell once formatted, as the grid shows it: a cell with no
+// text (an empty Set or Tag) stays empty rather than reading "n/a".
+UnicodeString ShownText(const TGrid_data_rec& data) {
+    return ThreeAffixesOfPalavra(CopiedWordDetails(data));
+}
+
+} // namespace
+
 // The heading row of the zudedevance-line column holds its heading, not a
 // line, so only data rows are split into contexts and hit.
 UnicodeString TKNBaseLemmaMatchCapableList::DoExportaCellToTXT(TGrid_data_rec data, std::int32_t ADataRow,
                                                                std::int32_t) {
+    if (ShownEmpty(data))
+        return {};
     FormatDataAsString(data);
     if (ADataRow > 0 && IsConcColumn(data))
         return ExportedConcLineToTXT(data);
-    return RelevantAffixesOfStringData(data);
+    return ShownText(data);
 }
 
 UnicodeString TKNBaseLemmaMatchCapableList::DoExportaCellToXML(TGrid_data_rec data, std::int32_t,
                                                                std::int32_t ATrueColumn) {
+    const bool empty = ShownEmpty(data);
     FormatDataAsString(data);
     const UnicodeString name = XMLNameOf(data.GridHeading.heading, ATrueColumn);
     const UnicodeString text =
-        EscapeHTMLText(WithoutXMLForbiddenCharacters(RelevantAffixesOfStringData(data)));
+        empty ? UnicodeString() : EscapeHTMLText(WithoutXMLForbiddenCharacters(ShownText(data)));
     return Angle_Bracketed(name) + u"\"" + text + u"\"" + Angle_Bracketed(u"/" + name);
 }
 
@@ -796,6 +815,7 @@ void TKNBaseLemmaMatchCapableList::ExportConcLineToRTF(const TGrid_data_rec& dr,
 
 void TKNBaseLemmaMatchCapableList::DoExportaCellToRTF(TGrid_data_rec data, std::int32_t ADataRow,
                                                       std::int32_t, TRtfWriter& RTFEdit) {
+    const bool empty = ShownEmpty(data);
     FormatDataAsString(data);
     const bool data_row = ADataRow > 0;
     RTFEdit.SetFontSize(data_row ? 10 : 12);
@@ -804,7 +824,7 @@ void TKNBaseLemmaMatchCapableList::DoExportaCellToRTF(TGrid_data_rec data, std::
         ExportConcLineToRTF(data, RTFEdit);
         return;
     }
-    RTFEdit.AddText(RelevantAffixesOfStringData(data));
+    RTFEdit.AddText(empty ? UnicodeString() : ShownText(data));
     RTFEdit.AddTab();
 }
 
@@ -962,8 +982,9 @@ void TKNBaseLemmaMatchCapableList::DoExportaCellToExcel(const TColRowAndSheet& T
         }
         break;
     case ddt_number:
-        ExportNumberToExcelCell(ThisCellRec.RowNum, ThisCellRec.Colnum, data.n_and_disp, excel_column_formats,
-                                ThisCellRec.Colnum);
+        if (!ShownEmpty(data))
+            ExportNumberToExcelCell(ThisCellRec.RowNum, ThisCellRec.Colnum, data.n_and_disp,
+                                    excel_column_formats, ThisCellRec.Colnum);
         break;
     case ddt_plot:
         ExportPlotCell(ThisCellRec, data, ADataRow);

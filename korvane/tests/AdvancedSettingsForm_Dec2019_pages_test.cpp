@@ -850,6 +850,13 @@ TEST_F(AdvancedPagesTest, ColoursShowEachBandAndStoreTheChangedOneAlone) {
     for (int i = 0; i < form.ComboBoxWordCloudShape->Items().Count(); ++i)
         shown.push_back(form.ComboBoxWordCloudShape->Items().Strings(i));
     EXPECT_EQ(shown, shapes);
+    EXPECT_EQ(form.ComboBoxWordCloudShape->Text(), u"just the word");
+    // One control is captioned "word-cloud shape": the colour's caption
+    // says it is a colour.
+    int shape_captions = 0;
+    for (const TLabel* label : form.findChildren<TLabel*>())
+        shape_captions += label->Caption() == u"word-cloud shape" ? 1 : 0;
+    EXPECT_EQ(shape_captions, 1);
 
     form.ListBoxPercentBands->SetItemIndex(2);
     form.ListBoxPercentBands->OnClick()(form.ListBoxPercentBands);

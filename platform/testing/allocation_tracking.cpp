@@ -1,6 +1,8 @@
 #include "platform/testing/allocation_tracking.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <malloc.h>
 #include <new>
 
 namespace {
@@ -8,6 +10,12 @@ namespace {
 thread_local uint64_t g_allocations = 0;
 thread_local std::size_t g_largest = 0;
 thread_local bool g_watching_largest = false;
+// The bytes this thread holds (allocated less freed, at the allocator's
+// sizes), and the most they came to since the peak's scope began. Signed:
+// a thread may free blocks another allocated.
+thread_local std::int64_t g_held = 0;
+thread_local std::int64_t g_peak_base = 0;
+thread_local std::int64_t g_peak = 0;
 
 void Note(std::size_t size) {
     ++g_allocations;
@@ -15,9 +23,23 @@ void Note(std::size_t size) {
         g_largest = size;
 }
 
+void* Held(void* p) {
+    if (p != nullptr) {
+        g_held += static_cast<std::int64_t>(malloc_usable_size(p));
+        g_peak = std::max(g_peak, g_held);
+    }
+    return p;
+}
+
+void Release(void* p) {
+    if (p != nullptr)
+        g_held -= static_cast<std::int64_t>(malloc_usable_size(p));
+    std::free(p);
+}
+
 void* TrackedAllocation(std::size_t size) {
     Note(size);
-    if (void* p = std::malloc(size == 0 ? 1 : size))
+    if (void* p = Held(std::malloc(size == 0 ? 1 : size)))
         return p;
     throw std::bad_alloc();
 }
@@ -26,7 +48,7 @@ void* TrackedAlignedAllocation(std::size_t size, std::align_val_t align) {
     Note(size);
     const auto a = static_cast<std::size_t>(align);
     const std::size_t rounded = (size + a - 1) / a * a;
-    if (void* p = std::aligned_alloc(a, rounded == 0 ? a : rounded))
+    if (void* p = Held(std::aligned_alloc(a, rounded == 0 ? a : rounded)))
         return p;
     throw std::bad_alloc();
 }
@@ -50,6 +72,18 @@ std::size_t LargestAllocationScope::Largest() const {
     return g_largest;
 }
 
+PeakAllocationScope::PeakAllocationScope() {
+    g_peak_base = g_held;
+    g_peak = g_held;
+}
+PeakAllocationScope::~PeakAllocationScope() = default;
+std::size_t PeakAllocationScope::Peak() const {
+    return static_cast<std::size_t>(std::max<std::int64_t>(0, g_peak - g_peak_base));
+}
+std::int64_t PeakAllocationScope::Held() const {
+    return g_held - g_peak_base;
+}
+
 } // namespace kn::test_support
 
 void* operator new(std::size_t size) {
@@ -65,28 +99,28 @@ void* operator new[](std::size_t size, std::align_val_t a) {
     return TrackedAlignedAllocation(size, a);
 }
 void operator delete(void* p) noexcept {
-    std::free(p);
+    Release(p);
 }
 void operator delete[](void* p) noexcept {
-    std::free(p);
+    Release(p);
 }
 void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
+    Release(p);
 }
 void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
+    Release(p);
 }
 void operator delete(void* p, std::align_val_t) noexcept {
-    std::free(p);
+    Release(p);
 }
 void operator delete[](void* p, std::align_val_t) noexcept {
-    std::free(p);
+    Release(p);
 }
 void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
+    Release(p);
 }
 void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
+    Release(p);
 }
 
 // The non-throwing forms too (std::get_temporary_buffer and friends use
@@ -94,11 +128,11 @@ void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
 // a sanitizer sees a mismatch between allocator and deallocator.
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
     Note(size);
-    return std::malloc(size == 0 ? 1 : size);
+    return Held(std::malloc(size == 0 ? 1 : size));
 }
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
     Note(size);
-    return std::malloc(size == 0 ? 1 : size);
+    return Held(std::malloc(size == 0 ? 1 : size));
 }
 void* operator new(std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept {
     try {
@@ -115,14 +149,14 @@ void* operator new[](std::size_t size, std::align_val_t a, const std::nothrow_t&
     }
 }
 void operator delete(void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
+    Release(p);
 }
 void operator delete[](void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
+    Release(p);
 }
 void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept {
-    std::free(p);
+    Release(p);
 }
 void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept {
-    std::free(p);
+    Release(p);
 }

@@ -72,7 +72,7 @@ TEST(KvaneErrorDlgs1Standard, QuestionsNameWhatTheyAskAbout) {
     MessageBoxTestMode boxes;
     boxes.QueueAnswers({mrNo, mrNo, mrCancel, mrNo, mrNo, mrNo, mrNo});
     dlgs::DoYouWantToSave(nullptr, u"/d/a.tdr", u"zudedevance lines");
-    dlgs::DoYouWantToSave(nullptr, u"", u"collocates");
+    dlgs::DoYouWantToSave(nullptr, u"", u"aligned text");
     dlgs::ReduceDataOK(nullptr, 10, 250);
     dlgs::AreYouSureYouWantTo(nullptr, u"close this window");
     dlgs::OKtoDelete(nullptr, u"set 2");
@@ -81,8 +81,8 @@ TEST(KvaneErrorDlgs1Standard, QuestionsNameWhatTheyAskAbout) {
     const auto shown = boxes.Transcript();
     ASSERT_EQ(shown.size(), 7u);
     EXPECT_EQ(shown[0].Text,
-              u"The zudedevance lines have been changed since /d/a.tdr was saved. Save the changes?");
-    EXPECT_EQ(shown[1].Text, u"The collocates have been changed. Save the changes?");
+              u"You have changed the zudedevance lines since /d/a.tdr was saved. Save the changes?");
+    EXPECT_EQ(shown[1].Text, u"You have changed the aligned text. Save the changes?");
     EXPECT_EQ(shown[2].Text, u"Keep only the first 10 of the 250 entries? The others will be deleted.");
     EXPECT_EQ(shown[3].Text, u"Are you sure you want to close this window?");
     EXPECT_EQ(shown[4].Text, u"Delete set 2?");

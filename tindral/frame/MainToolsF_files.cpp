@@ -324,7 +324,9 @@ void TMainToolsForm::StartFromParameters() {
         // A file to open that is not there is named, not passed over: a
         // tool's hand-over and a follow-up search name no file.
         if (parms.tool_wanted == tt_no_tool_at_all && !parms.Has(pf_follow) &&
-            !parms.formatted_params.empty() && !CommandLineFileReadable(parms.formatted_params))
+            !parms.formatted_params.empty() &&
+            (!CommandLineFileReadable(parms.formatted_params) ||
+             SayWhenSavedListIsNotShownHere(parms.formatted_params, current_tool_var)))
             CurrentMainFile = TKN_MainFile_rec{};
     }
     SettingsChanged(-1);

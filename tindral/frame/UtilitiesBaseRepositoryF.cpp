@@ -19,8 +19,11 @@
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QGuiApplication>
 #include <QMimeData>
+#include <QScreen>
 #include <QUrl>
+#include <algorithm>
 
 namespace kn {
 
@@ -29,6 +32,11 @@ namespace {
 constexpr std::uint16_t kWindowEmpty = 4600;
 constexpr std::uint16_t kWindowHasData = 4601;
 constexpr int kStatusBarHeight = 24;
+// A window of lists: a dozen rows of its results and more beside them.
+constexpr int kListWindowWidth = 860;
+constexpr int kListWindowHeight = 600;
+// The window manager's title bar and borders around a window.
+constexpr int kFrameRoom = 40;
 
 UnicodeString ReadWriteFolder() {
     const char16_t* folder = GetUserReadWriteFolder();
@@ -107,6 +115,17 @@ void TUtilitiesBaseRepositoryForm::DoCreateStuff(TObject* Sender) {
     UpdateToolGlobalsFromTextbuf();
     SetReportFolderAndHelpFile();
     AlignControls();
+}
+
+void TUtilitiesBaseRepositoryForm::OpenAtListSize() {
+    int wanted_width = std::max(width(), kListWindowWidth);
+    int wanted_height = kListWindowHeight;
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        wanted_width = std::min(wanted_width, area.width() - kFrameRoom);
+        wanted_height = std::min(wanted_height, area.height() - kFrameRoom);
+    }
+    resize(wanted_width, wanted_height);
 }
 
 bool TUtilitiesBaseRepositoryForm::DroppedFiles(const std::vector<UnicodeString>&) {

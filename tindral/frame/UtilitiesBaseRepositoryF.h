@@ -86,6 +86,10 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     std::int32_t StatusBarTop() const;
+    // A window of lists that sets no size of its own opens large enough to
+    // show rows of them to read, within the screen's available area (less
+    // room for the window manager's frame).
+    void OpenAtListSize();
 
 private:
     bool SetProgressPercent(std::int32_t Percent, std::int32_t panel);

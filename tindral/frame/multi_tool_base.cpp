@@ -665,6 +665,10 @@ void AskControllerForListSettings() {
 // --- Other
 
 void AskToStopRun() {
+    // Escape with nothing running is no request to stop anything.
+    const TProgressClass* progress = Global_ProgressClass();
+    if (progress == nullptr || !progress->RunUnderWay())
+        return;
     if (global_panic_state == panic_no_panic) {
         if (Kvane_error_dlgs_2::EscapePressedWantToQuit(nullptr) &&
             !Kvane_error_dlgs_2::FinishThisProcessFirst(nullptr))

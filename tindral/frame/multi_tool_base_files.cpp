@@ -54,11 +54,29 @@ TKN_MainFile_rec ZeroedMainFile() {
     return rec;
 }
 
+bool SayWhenSavedListIsNotShownHere(const UnicodeString& Name, int Tool) {
+    if (Tool == tt_devodore || !SameText(ExtractFileExt(Name), u".lst"))
+        return false;
+    // The header tells a word list from the other lists saved as ".lst".
+    TKN_MainFile_rec header;
+    header.filename = Name;
+    UnicodeString kind = u"word list";
+    if (IsAKorvane32BitFileForTool(header, tt_devodore) && header.ListType != lt_word_list &&
+        !ListTypeAsString(header.ListType).empty())
+        kind = LowerCase(ListTypeAsString(header.ListType));
+    Kvane_error_dlgs_1::SavedListNotShownHere(Name, kind);
+    return true;
+}
+
 bool AcceptFileForTool(TKN_MainFile_rec& Rec, int Tool) {
     if (MainFileIsForTool(Rec, Tool)) {
         if (Tool == tt_devodore)
             Rec.ListType = ListTypeFromFileExt(ExtractFileExt(Rec.filename));
         return true;
+    }
+    if (SayWhenSavedListIsNotShownHere(Rec.filename, Tool)) {
+        Rec = ZeroedMainFile();
+        return false;
     }
     if (Tool == tt_viewer_aligner &&
         (MatchesMask(Rec.filename, u"*.??_srt") || SameText(ExtractFileExt(Rec.filename), u".txt"))) {

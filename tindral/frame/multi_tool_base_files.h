@@ -28,6 +28,9 @@ TKN_MainFile_rec ZeroedMainFile();
 // the tool's or that no tool of the suite wrote, or another tool's file
 // named with that tool) and the record is zeroed.
 bool AcceptFileForTool(TKN_MainFile_rec& Rec, int Tool);
+// A saved list (".lst") given to a tool other than the word-list tool is
+// named with its kind and where the suite uses it; true when it was.
+bool SayWhenSavedListIsNotShownHere(const UnicodeString& Name, int Tool);
 
 // Whether the two names are one file (device and inode), whatever their
 // spelling; false when either does not exist.

@@ -51,6 +51,24 @@ protected:
         ASSERT_EQ(Lines().Count(), 6);
     }
     TZudedevanceList& Lines() { return form_->Holder()->ZudedevanceList(); }
+    // File | Save, the name folder_/love.tdr given to its dialog and its
+    // box answered: whether the file came.
+    bool SavedAsLoveTdr() {
+        const std::string saved = folder_ + "/love.tdr";
+        FileDialogTestMode dialogs;
+        dialogs.QueueAnswer(Utf8ToUtf16(saved));
+        boxes_->QueueAnswer(mrOk);
+        form_->AdvOfficePager1->SetActivePageIndex(0);
+        form_->DoCommand(1);
+        return test_support::PumpUntil([&] { return std::filesystem::exists(saved); },
+                                       std::chrono::seconds(10));
+    }
+    std::string BoxesSaid() const {
+        std::string said;
+        for (const ShownMessageBox& box : boxes_->Transcript())
+            said += "\n[" + Utf16ToUtf8(box.Title) + "] " + Utf16ToUtf8(box.Text);
+        return said;
+    }
     UnicodeString LastBox() const {
         const auto shown = boxes_->Transcript();
         return shown.empty() ? UnicodeString() : shown.back().Text;
@@ -187,21 +205,76 @@ TEST_F(TindralCommandsTest, AnExportProposesTheResultsNameBeforeTheListsName) {
     }
 
     // Saved as love.tdr, the result names its exports after its file.
-    const std::string saved = folder_ + "/love.tdr";
-    {
-        FileDialogTestMode dialogs;
-        dialogs.QueueAnswer(Utf8ToUtf16(saved));
-        boxes_->QueueAnswer(mrOk);
-        form_->AdvOfficePager1->SetActivePageIndex(0);
-        form_->DoCommand(1);
-        ASSERT_TRUE(test_support::PumpUntil([&] { return std::filesystem::exists(saved); },
-                                            std::chrono::seconds(10)));
-    }
+    ASSERT_TRUE(SavedAsLoveTdr());
     for (const Export& e : exports) {
         SCOPED_TRACE(Utf16ToUtf8(e.list_and_extension));
         const UnicodeString name = proposed(e);
         EXPECT_TRUE(name.starts_with(Utf8ToUtf16(folder_ + "/love") + e.list_and_extension))
             << Utf16ToUtf8(name);
+    }
+}
+
+// File | Save As | Plain Text writes what the grid shows: the samples'
+// lines have no set, no tag and no heading, whose cells the grid leaves
+// empty, and so does the export (not "n/a" and "-1").
+TEST_F(TindralCommandsTest, APlainTextExportLeavesEmptyTheCellsTheGridShowsEmpty) {
+    MakeZudedevance();
+    // Saved as love.tdr, the result proposes its export beside it.
+    ASSERT_TRUE(SavedAsLoveTdr());
+    Pump();
+    boxes_->ClearTranscript();
+    // The export dialog's OK, then "View it now?" answered No.
+    boxes_->QueueAnswers({mrOk, mrNo});
+    form_->DoCommand(2);
+    Pump();
+    // The export beside the result, under the name its dialog proposed.
+    std::string exported;
+    ASSERT_TRUE(test_support::PumpUntil(
+        [&] {
+            for (const auto& entry : std::filesystem::directory_iterator(folder_))
+                if (entry.path().filename().string().starts_with("love_Zudedevance list"))
+                    exported = entry.path().string();
+            return !exported.empty();
+        },
+        std::chrono::seconds(10)))
+        << BoxesSaid();
+    // UTF-16 little-endian with a mark, CR LF lines, tab-separated fields.
+    const std::string bytes = test_support::ReadWholeFile(exported);
+    ASSERT_GE(bytes.size(), 2u);
+    std::u16string text;
+    for (std::size_t i = 2; i + 1 < bytes.size(); i += 2)
+        text += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
+                                      static_cast<unsigned char>(bytes[i + 1]) << 8);
+    std::vector<std::vector<std::u16string>> rows;
+    for (std::size_t start = 0, end; (end = text.find(u"\r\n", start)) != std::u16string::npos;
+         start = end + 2) {
+        std::vector<std::u16string> fields;
+        const std::u16string line = text.substr(start, end - start);
+        for (std::size_t from = 0, tab;; from = tab + 1) {
+            tab = line.find(u'\t', from);
+            fields.push_back(line.substr(from, tab == std::u16string::npos ? tab : tab - from));
+            if (tab == std::u16string::npos)
+                break;
+        }
+        rows.push_back(fields);
+    }
+    const auto heading = std::find_if(rows.begin(), rows.end(), [](const auto& fields) {
+        return std::find(fields.begin(), fields.end(), u"Set") != fields.end();
+    });
+    ASSERT_NE(heading, rows.end()) << Utf16ToUtf8(text);
+    std::vector<std::size_t> columns;
+    for (const char16_t* name : {u"Set", u"Tag", u"Head. #", u"Head. Pos."}) {
+        const auto at = std::find(heading->begin(), heading->end(), name);
+        ASSERT_NE(at, heading->end()) << Utf16ToUtf8(name);
+        columns.push_back(static_cast<std::size_t>(at - heading->begin()));
+    }
+    const std::size_t lines = static_cast<std::size_t>(rows.end() - heading - 1);
+    EXPECT_EQ(lines, 6u) << Utf16ToUtf8(text);
+    for (auto row = heading + 1; row != rows.end(); ++row) {
+        for (const std::size_t column : columns) {
+            ASSERT_LT(column, row->size());
+            EXPECT_EQ(Utf16ToUtf8((*row)[column]), "") << Utf16ToUtf8((*heading)[column]);
+        }
     }
 }
 

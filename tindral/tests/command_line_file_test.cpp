@@ -1,6 +1,7 @@
 // The programs that open a file named on their command line, started with a
 // name that is no file: each says so, naming it, instead of opening an empty
 // window without a word.
+#include "core/shell/korvaneholder.h"
 #include "tindral/frame/tests/child_program_fixture.h"
 
 #include <filesystem>
@@ -60,6 +61,29 @@ TEST_F(CommandLineFileTest, EachProgramNamesAFileThatIsNotThere) {
             EXPECT_NE(shown.find("\"Error\": Couldn't find file called " + name + " [OK]"), std::string::npos)
                 << program << ": " << shown;
         }
+    }
+}
+
+// A saved word list named on the command line, as "tindral out/x.lst": the
+// box names the file as a word list and says where the suite reads one.
+TEST_F(CommandLineFileTest, ASavedWordListIsNamedAsOneWithWhereTheSuiteReadsIt) {
+    const UnicodeString list = Utf8ToUtf16(folder_ + "/x.lst");
+    {
+        const tool_type running = current_tool_var;
+        current_tool_var = tt_devodore;
+        TKorvaneholder holder(nullptr, nullptr, TTextsett_rec32{}, false, false, nullptr, nullptr);
+        holder.MainFile.ListType = lt_word_list;
+        ASSERT_TRUE(holder.SaveToFile(list, 0, 0, 96));
+        current_tool_var = running;
+    }
+    for (const char* program : {"tindral", "alignview"}) {
+        const std::string shown = FirstBoxOf(program, Utf16ToUtf8(list));
+        EXPECT_NE(shown.find(Utf16ToUtf8(list) + " is a saved word list, a file of Voxtal"),
+                  std::string::npos)
+            << program << ": " << shown;
+        for (const char* reader : {"minimal-pairs tool (pairscan)", "Prominor line", "refcorpus="})
+            EXPECT_NE(shown.find(reader), std::string::npos) << program << ": " << shown;
+        EXPECT_EQ(shown.find("Failed to read"), std::string::npos) << program << ": " << shown;
     }
 }
 

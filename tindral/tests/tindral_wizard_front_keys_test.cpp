@@ -3,6 +3,7 @@
 // a run, and the windows that come to the front when texts or a result
 // arrive.
 #include "components/styledlist/baseTMSStyleable_F.h"
+#include "platform/ui/qt/menu_extras.h"
 #include "platform/ui/qt/qt_text.h"
 #include "platform/win/window_titles.h"
 #include "tindral/tests/tindral_window_fixture.h"
@@ -91,7 +92,10 @@ private:
             if (QMenu* menu = action->menu()) {
                 if (QAction* found = ActionCaptioned(menu->actions(), caption))
                     return found;
-            } else if (action->text() == caption) {
+            } else if (StripHotkey(action->text().toStdU16String()) ==
+                       StripHotkey(caption.toStdU16String())) {
+                // The menu shows its access keys ("&New..."), which the
+                // program's caption need not hold.
                 return action;
             }
         }

@@ -294,6 +294,7 @@ TFormUtilitiesFileViewer::TFormUtilitiesFileViewer(TComponent* owner) : TUtiliti
     };
     ElSpinEditLeftWidth = hidden_width(u"ElSpinEditLeftWidth", 300);
     ElSpinEditFormWidth = hidden_width(u"ElSpinEditFormWidth", 200);
+    OpenAtListSize();
     DoCreate();
 }
 

@@ -65,6 +65,7 @@ TFormCharProfiler::TFormCharProfiler(TComponent* owner) : TUtilitiesBaseReposito
     SetCaption(u"Character Profiler");
     MakeTopPanel();
     MakePages();
+    OpenAtListSize();
     DoCreate();
 }
 
@@ -78,7 +79,7 @@ void TFormCharProfiler::MakeTopPanel() {
     ElFolderNameEdit1->SetName(u"ElFolderNameEdit1");
     ElFolderNameEdit1->SetParent(this);
     ElFolderNameEdit1->SetBounds(70, 6, 360, 24);
-    // Enter in the folder box starts a run, as "Analyse" does.
+    // Enter in the folder box analyses the files it names.
     if (auto* line = ElFolderNameEdit1->findChild<QLineEdit*>())
         QObject::connect(line, &QLineEdit::returnPressed, this, [this] { FolderEditReturnPressed(); });
     ElComboBoxFileSpecs = new TElComboBox(this);
@@ -282,8 +283,12 @@ bool TFormCharProfiler::PrepareRun() {
 }
 
 void TFormCharProfiler::ButtonAnalyseClick(TObject*) {
+    // After an analysis the button reads "Convert": only it converts.
+    AnalyseOrConvert(ButtonAnalyse->Caption() == u"Convert");
+}
+
+void TFormCharProfiler::AnalyseOrConvert(bool was_convert) {
     profiler.converting = false;
-    const bool was_convert = ButtonAnalyse->Caption() == u"Convert";
     if (was_convert && Kvane_error_dlgs_1::AreYouSureYouWantTo(this, u"convert them")) {
         profiler.BuildConversionList();
         profiler.converting = profiler.ConversionCharDataList.Count() > 0;
@@ -427,7 +432,9 @@ void TFormCharProfiler::GridMouseDown(TObject* Sender, TMouseButton Button, TShi
 }
 
 void TFormCharProfiler::FolderEditReturnPressed() {
-    ButtonAnalyseClick(this);
+    // Enter analyses the files named, whatever the button reads: the
+    // user's texts are never converted but by the button itself.
+    AnalyseOrConvert(false);
 }
 
 void TFormCharProfiler::ReplacePanelClick() {

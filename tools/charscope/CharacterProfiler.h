@@ -92,6 +92,9 @@ private:
                                         TGridDrawState State);
     void GridMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
     void FolderEditReturnPressed();
+    // Counts the files named; with `convert`, asks first and then writes
+    // the converted copies as it counts.
+    void AnalyseOrConvert(bool convert);
     void DrawCellText(TCanvas& canvas, const UnicodeString& text, TRect rect, std::uint32_t align);
 };
 

@@ -8,6 +8,7 @@
 #include "genpack1/TMS_utils.h"
 #include "genpack1/Useful_classes_base.h"
 #include "genpack1/my_ruZadav.h"
+#include "genpack1/my_types_tools.h"
 #include "genpack3/statusbar_panel_handlingU.h"
 #include "platform/ui/qt/control_align.h"
 #include "suite/Kvane_error_dlgs_1.h"
@@ -35,7 +36,9 @@ void ProcessMessages() {
 
 TFormCorpusChecker::TFormCorpusChecker(TComponent* owner) : TUtilitiesBaseRepositoryForm(owner) {
     SetName(u"FormCorpusChecker");
-    SetCaption(u"Corpus checker");
+    // The tool's own name, which the desktop also adds to a title that
+    // does not end with it ("Corpus checker — Corpus Checker").
+    SetCaption(Tool_Name(tt_corpus_checker));
     PageControl = new TAdvOfficePager(this);
     PageControl->SetName(u"PageControl");
     PageControl->SetParent(this);
@@ -43,6 +46,8 @@ TFormCorpusChecker::TFormCorpusChecker(TComponent* owner) : TUtilitiesBaseReposi
         Pages.push_back(AddPage(PageControl, caption));
     MakeCorruptionPage();
     MakeOtherPages();
+    PageControl->OnChange = TNotifyEvent(this, &TFormCorpusChecker::PageControlChange);
+    OpenAtListSize();
     DoCreate();
 }
 
@@ -409,6 +414,11 @@ void TFormCorpusChecker::StartButtonClick(TObject*) {
 
 void TFormCorpusChecker::FlaggedListClick(TObject*) {
     ShowStatusMessage(FlaggedVerdict(FlaggedList->ItemIndex()));
+}
+
+void TFormCorpusChecker::PageControlChange(TObject*) {
+    const bool corruption = PageControl->ActivePageIndex() == 0;
+    ShowStatusMessage(corruption ? FlaggedVerdict(FlaggedList->ItemIndex()) : UnicodeString());
 }
 
 void TFormCorpusChecker::FlaggedListDblClick(std::int32_t index) {

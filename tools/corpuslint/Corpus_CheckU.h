@@ -179,6 +179,9 @@ public:
     void StartButtonClick(TObject* Sender);
     // A click and a double click on a flagged file.
     void FlaggedListClick(TObject* Sender);
+    // Each page has the status bar's message to itself: the Corruption
+    // page's verdict shows on that page alone.
+    void PageControlChange(TObject* Sender);
     void FlaggedListDblClick(std::int32_t index);
     // The verdict of flagged line i ("" outside the list).
     UnicodeString FlaggedVerdict(std::int32_t i) const;

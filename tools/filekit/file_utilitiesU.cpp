@@ -82,6 +82,7 @@ TFormFileUtilities::TFormFileUtilities(TComponent* owner) : TUtilitiesBaseReposi
     MakeLemmaPage();
     MakeTagsPage();
     PageControl1->OnChange = TNotifyEvent(this, &TFormFileUtilities::PageControl1Change);
+    OpenAtListSize();
     DoCreate();
 }
 

@@ -321,14 +321,20 @@ void TMinimalPairsSearch::InsertionRule(const word_and_freq& word, const word_an
     if (!settings_.insertions)
         return;
     const std::int32_t s = settings_.start_position;
-    // The letters before the first difference agree; with no difference
-    // found the comparison takes in the words' ends and fails, so a letter
-    // added at the end is no insertion.
-    if (d_ > s && CopyOf(word.w, s, d_ - s) != CopyOf(candidate.w, s, d_ - s))
-        return;
     const bool word_shorter = word.w.size() < candidate.w.size();
     const std::u16string_view shorter = word_shorter ? word.w : candidate.w;
     const std::u16string_view longer = word_shorter ? candidate.w : word.w;
+    // No difference within the shorter word: the letter was added at its
+    // end, which is listed on the shorter word's line (unless it is an end
+    // letter to ignore).
+    if (d_ == kNoDifference) {
+        if (!word_shorter)
+            return;
+        d_ = static_cast<std::int32_t>(shorter.size()) + 1;
+    }
+    // The letters before the first difference agree.
+    if (d_ > s && CopyOf(word.w, s, d_ - s) != CopyOf(candidate.w, s, d_ - s))
+        return;
     if (TailsDifferAfterInsertion(shorter, longer) || EndLetterIgnored(shorter, longer))
         return;
     AddPartner(word, candidate);

@@ -8,6 +8,8 @@
 #include <QScreen>
 #include <QThread>
 #include <QWidget>
+#include <QtGlobal>
+#include <cstdio>
 
 namespace kn {
 namespace {
@@ -29,7 +31,27 @@ QWidget* MainWindow() {
     return nullptr;
 }
 
+// The handler of Qt's messages before this program's.
+QtMessageHandler g_earlier_message_handler = nullptr;
+
+// Qt's messages, less its warning that the session names no runtime folder
+// (as a plain X session or a terminal without a login session does): Qt
+// then makes one of its own, the suite keeps its own (platform/win/instance)
+// and the warning, printed at every start, tells the user nothing to do.
+void QtMessageWithoutRuntimeFolderWarning(QtMsgType type, const QMessageLogContext& context,
+                                          const QString& message) {
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
+        return;
+    if (g_earlier_message_handler != nullptr) {
+        g_earlier_message_handler(type, context, message);
+        return;
+    }
+    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+}
+
 const bool kInstalledAtLoad = (InstallQtApplicationServices(), true);
+const bool kMessagesFilteredAtLoad =
+    (g_earlier_message_handler = qInstallMessageHandler(&QtMessageWithoutRuntimeFolderWarning), true);
 
 } // namespace
 

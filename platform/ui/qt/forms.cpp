@@ -8,6 +8,7 @@
 #include <QAbstractScrollArea>
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
@@ -15,6 +16,7 @@
 #include <QShowEvent>
 #include <QTimer>
 #include <chrono>
+#include <vector>
 
 namespace kn {
 namespace {
@@ -54,6 +56,28 @@ TFrameMargins MeasuredFrame(const QWidget& window) {
     const QRect client = window.geometry();
     return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
             frame.bottom() - client.bottom()};
+}
+
+// The visible sub-items of the menu item, in order.
+std::vector<TMenuItem*> ShownItems(const TMenuItem* item) {
+    std::vector<TMenuItem*> shown;
+    for (int i = 0; i < item->Count(); ++i)
+        if (item->Items(i)->Visible())
+            shown.push_back(item->Items(i));
+    return shown;
+}
+
+// The items' captions as the menu shows them: each with its access key, so
+// that Alt and a letter reach every item from the keyboard.
+std::vector<UnicodeString> ShownCaptions(const std::vector<TMenuItem*>& items) {
+    std::vector<UnicodeString> captions;
+    for (const TMenuItem* item : items)
+        captions.push_back(item->IsLine() ? UnicodeString() : item->Caption());
+    std::vector<UnicodeString> marked = WithAccessKeys(captions);
+    for (size_t i = 0; i < items.size(); ++i)
+        if (items[i]->IsLine())
+            marked[i] = items[i]->Caption();
+    return marked;
 }
 
 bool HasFrame(const TFrameMargins& margins) {
@@ -150,27 +174,25 @@ void TForm::RefreshMenu() {
     bar->clear();
     if (menu_ == nullptr)
         return;
-    TMenuItem* root = menu_->Items();
-    for (int i = 0; i < root->Count(); ++i) {
-        TMenuItem* top = root->Items(i);
-        if (top->Visible())
-            AddMenuItems(bar->addMenu(ToQString(top->Caption())), top);
-    }
+    const std::vector<TMenuItem*> tops = ShownItems(menu_->Items());
+    const std::vector<UnicodeString> captions = ShownCaptions(tops);
+    for (size_t i = 0; i < tops.size(); ++i)
+        AddMenuItems(bar->addMenu(ToQString(captions[i])), tops[i]);
     QList<QKeySequence> bound;
     KeepEachShortcutOnce(bar->actions(), bound);
 }
 
 void TForm::AddMenuItems(QMenu* menu, TMenuItem* item) {
-    for (int i = 0; i < item->Count(); ++i) {
-        TMenuItem* sub = item->Items(i);
-        if (!sub->Visible())
-            continue;
+    const std::vector<TMenuItem*> subs = ShownItems(item);
+    const std::vector<UnicodeString> captions = ShownCaptions(subs);
+    for (size_t i = 0; i < subs.size(); ++i) {
+        TMenuItem* sub = subs[i];
         if (sub->IsLine()) {
             menu->addSeparator();
         } else if (sub->Count() > 0) {
-            AddMenuItems(menu->addMenu(ToQString(sub->Caption())), sub);
+            AddMenuItems(menu->addMenu(ToQString(captions[i])), sub);
         } else {
-            QAction* action = menu->addAction(ToQString(sub->Caption()));
+            QAction* action = menu->addAction(ToQString(captions[i]));
             // The menu shows the item's keys beside it, and they give the
             // command while the window is active.
             action->setShortcut(ShortCutToKeySequence(MenuItemShortCut(*sub)));
@@ -223,6 +245,15 @@ void TForm::closeEvent(QCloseEvent* event) {
         modal_loop_->quit();
     if (action == caFree)
         deleteLater();
+}
+
+void TForm::keyPressEvent(QKeyEvent* event) {
+    if (modal_loop_ != nullptr && event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        Close();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
 }
 
 void TForm::SetModalResult(int result) {

@@ -90,6 +90,9 @@ protected:
     bool IsWindow() const override { return true; }
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // Escape that no control of a modal form took closes it, answering
+    // mrCancel, as a dialog's Cancel does.
+    void keyPressEvent(QKeyEvent* event) override;
     bool event(QEvent* event) override;
 
 private:

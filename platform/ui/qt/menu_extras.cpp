@@ -147,6 +147,67 @@ UnicodeString StripHotkey(std::u16string_view caption) {
     return stripped;
 }
 
+namespace {
+
+// Where the caption's own access-key marker points: the index of the
+// marked character, or npos ("&&" stands for one "&" and marks nothing).
+size_t MarkedKey(std::u16string_view caption) {
+    for (size_t i = 0; i + 1 < caption.size(); ++i) {
+        if (caption[i] != u'&')
+            continue;
+        if (caption[i + 1] != u'&')
+            return i + 1;
+        ++i;
+    }
+    return std::u16string_view::npos;
+}
+
+char16_t KeyOf(char16_t c) {
+    return QChar(c).toLower().unicode();
+}
+
+bool CanBeKey(char16_t c) {
+    return QChar(c).isLetterOrNumber();
+}
+
+// The first character the caption may be marked at that no other caption
+// holds: a word's first letter first, then any letter or digit; npos when
+// none is free. A "&" of the caption stands for itself and is skipped.
+size_t FreeKey(std::u16string_view caption, const std::u16string& taken) {
+    for (const bool word_starts_only : {true, false})
+        for (size_t i = 0; i < caption.size(); ++i) {
+            const bool word_start = i == 0 || !CanBeKey(caption[i - 1]);
+            if (caption[i] == u'&' || !CanBeKey(caption[i]) || (word_starts_only && !word_start))
+                continue;
+            if (taken.find(KeyOf(caption[i])) == std::u16string::npos)
+                return i;
+        }
+    return std::u16string_view::npos;
+}
+
+} // namespace
+
+std::vector<UnicodeString> WithAccessKeys(const std::vector<UnicodeString>& captions) {
+    // Keys the captions mark themselves are theirs whatever comes first.
+    std::u16string taken;
+    for (const UnicodeString& caption : captions)
+        if (const size_t key = MarkedKey(caption); key != std::u16string_view::npos)
+            taken += KeyOf(caption[key]);
+    std::vector<UnicodeString> marked;
+    marked.reserve(captions.size());
+    for (const UnicodeString& caption : captions) {
+        const size_t key = MarkedKey(caption) == std::u16string_view::npos ? FreeKey(caption, taken)
+                                                                           : std::u16string_view::npos;
+        if (key == std::u16string_view::npos) {
+            marked.push_back(caption);
+            continue;
+        }
+        taken += KeyOf(caption[key]);
+        marked.push_back(caption.substr(0, key) + u"&" + caption.substr(key));
+    }
+    return marked;
+}
+
 TPopupMenu::TPopupMenu(TComponent* owner) : TNonVisualComponent(owner), items_(new TMenuItem(this)) {}
 
 TComponent* TPopupMenu::PopupComponent() const {

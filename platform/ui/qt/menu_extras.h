@@ -18,6 +18,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace kn {
 
@@ -44,6 +45,13 @@ void ClickMenuItem(TMenuItem& item);
 // The caption without its access-key markers: "&Undo" gives "Undo", "&&"
 // stands for one "&".
 UnicodeString StripHotkey(std::u16string_view caption);
+
+// The captions of one menu, each with an access key (Alt and the letter
+// open or choose it), as desktop programs give their menus: a caption that
+// marks its own ("&Undo") keeps it; each other is marked at the first letter
+// of one of its words, else at any letter or digit, that no caption of the
+// menu has taken yet, and a caption with none left free stays unmarked.
+std::vector<UnicodeString> WithAccessKeys(const std::vector<UnicodeString>& captions);
 
 // A menu shown at the mouse; its items are the sub-items of an invisible root.
 class TPopupMenu : public TNonVisualComponent {

@@ -478,7 +478,9 @@ TEST_F(ToolFilesTest, EachToolAcceptsItsOwnFilesAndTheAlignerTakesTextsToAlign) 
         {words, tt_devodore, true, lt_word_list, nullptr},
         {subtitles, tt_viewer_aligner, true, lt_aligner_plaintext_list, nullptr},
         {capitals, tt_viewer_aligner, true, lt_aligner_plaintext_list, nullptr},
-        {words, tt_tindral, false, lt_none_in_use, u"is a file of Voxtal"},
+        // A saved word list is named as one, with where the suite reads it.
+        {words, tt_tindral, false, lt_none_in_use, u"is a saved word list, a file of Voxtal"},
+        {words, tt_viewer_aligner, false, lt_none_in_use, u"is a saved word list, a file of Voxtal"},
         {conc, tt_devodore, false, lt_none_in_use, u"is a file of Tindral"},
         // A file of no tool at all is not said to be another tool's.
         {subtitles, tt_tindral, false, lt_none_in_use, u"is not a Korvane file"},

@@ -1,4 +1,5 @@
 #include "core/shell/korvaneholder.h"
+#include "core/shell/kvane_minimal_progress.h"
 #include "core/shell/tests/log_capture.h"
 #include "genpack1/Kdef_timing.h"
 #include "genpack1/my_ruZadav.h"
@@ -324,6 +325,9 @@ TEST_F(ToolRoutinesTest, EscapeStopsARunUnlessTheUserLetsTheFileFinish) {
         {panic_no_panic, {mrNo}, panic_no_panic},         {panic_stop_at_EOF, {mrYes}, panic_stop_asap},
         {panic_stop_at_EOF, {mrNo}, panic_stop_at_EOF},
     };
+    StartKvaneMinimalProgress();
+    TProgressClass& progress = *Global_ProgressClass();
+    progress.ClearAllAndShow({}, t_Tool);
     for (const Case& c : cases) {
         MessageBoxTestMode boxes;
         boxes.QueueAnswers(c.answers);
@@ -332,6 +336,13 @@ TEST_F(ToolRoutinesTest, EscapeStopsARunUnlessTheUserLetsTheFileFinish) {
         EXPECT_EQ(global_panic_state, c.after);
         EXPECT_EQ(boxes.PendingAnswers(), 0u);
     }
+    // Once the run has ended Escape asks nothing and stops nothing.
+    progress.Hide();
+    MessageBoxTestMode boxes;
+    global_panic_state = panic_no_panic;
+    AskToStopRun();
+    EXPECT_TRUE(boxes.Transcript().empty());
+    EXPECT_EQ(global_panic_state, panic_no_panic);
 }
 
 } // namespace

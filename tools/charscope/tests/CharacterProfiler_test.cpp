@@ -66,6 +66,30 @@ protected:
         form_->ButtonAnalyse->Click();
     }
     void ShowPage(int index) { form_->PageControl1->SetActivePageIndex(index); }
+    // The most an analysis may hold at once over a text of `bytes` bytes:
+    // the counting tables, the bytes once (with a terminating zero) and one
+    // part of the text at a time, decoded with its characters' kinds (two
+    // bytes each) while the next one is made (parts of 64 Ki units here, so
+    // that a second copy of the bytes stands out), with room for the page's
+    // first 200,000 characters: no second copy of the bytes, nor a decoded
+    // copy of the whole text.
+    std::size_t HeldOnceBound(std::size_t tables, std::size_t bytes) const {
+        const std::size_t part = form_->profiler.part_units * 2 * sizeof(char16_t) * 2;
+        return tables + bytes + 1 + part + 200000 * sizeof(char16_t) * 2;
+    }
+    // The most an analysis holds at once over a text of one line: its
+    // counting tables, whatever the text's length. The file goes again.
+    // Parts are made small, as above.
+    std::size_t PeakOfAnalysingOneLine(const std::string& line) {
+        form_->profiler.part_units = 64 * 1024;
+        Write("small.txt", line);
+        test_support::PeakAllocationScope peak;
+        Analyse();
+        const std::size_t most = peak.Peak();
+        fs::remove(root_ + "/data/small.txt");
+        form_->ButtonAnalyse->SetCaption(u"Analyse");
+        return most;
+    }
     TRows Rows() const {
         TRows rows;
         for (const TCharDataRec& rec : form_->profiler.CharDataList.items)
@@ -137,6 +161,16 @@ TEST_F(CharProfilerTest, EnterInTheFolderBoxStartsTheRun) {
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QCoreApplication::sendEvent(line, &press);
     EXPECT_EQ(Rows(), (TRows{{9, 0}, {13, 0}, {97, 1}, {98, 1}, {99, 1}}));
+    EXPECT_EQ(form_->ButtonAnalyse->Caption(), u"Convert");
+
+    // Enter again, once the button reads "Convert": the files named are
+    // analysed again, with no question and no converted copy beside them.
+    Write("one.txt", "abcd");
+    MessageBoxTestMode boxes;
+    QCoreApplication::sendEvent(line, &press);
+    EXPECT_TRUE(boxes.Transcript().empty());
+    EXPECT_EQ(Rows(), (TRows{{9, 0}, {13, 0}, {97, 1}, {98, 1}, {99, 1}, {100, 1}}));
+    EXPECT_FALSE(fs::exists(root_ + "/data/one.chars_converted.txt"));
     EXPECT_EQ(form_->ButtonAnalyse->Caption(), u"Convert");
 }
 
@@ -393,13 +427,12 @@ TEST_F(CharProfilerTest, ALargeTextIsCountedWithoutACopyAndTheSourcePageSaysWher
     std::string text;
     for (int i = 0; i < lines; ++i)
         text += line;
+    const std::size_t tables = PeakOfAnalysingOneLine(line);
     Write("big.txt", text);
     {
-        test_support::LargestAllocationScope largest;
+        test_support::PeakAllocationScope peak;
         Analyse();
-        // The bytes (with a terminating zero) are the largest block: no
-        // decoded copy of the whole text, nor a page showing all of it.
-        EXPECT_LE(largest.Largest(), text.size() + 1);
+        EXPECT_LE(peak.Peak(), HeldOnceBound(tables, text.size())) << "tables " << tables;
     }
     EXPECT_EQ(form_->profiler.CharDataList.total_characters, lines * 14);
     ASSERT_NE(Row(0xE9), nullptr);
@@ -417,11 +450,12 @@ TEST_F(CharProfilerTest, MarkupWrittenOnOneLongLineIsCountedWithoutACopyToo) {
     std::string text;
     for (int i = 0; i < elements; ++i)
         text += element;
+    const std::size_t tables = PeakOfAnalysingOneLine(element);
     Write("one_line.xml", text);
     {
-        test_support::LargestAllocationScope largest;
+        test_support::PeakAllocationScope peak;
         Analyse(u"*.xml");
-        EXPECT_LE(largest.Largest(), text.size() + 1);
+        EXPECT_LE(peak.Peak(), HeldOnceBound(tables, text.size())) << "tables " << tables;
     }
     EXPECT_EQ(form_->profiler.CharDataList.total_characters, elements * 19);
     ASSERT_NE(Row('>'), nullptr);

@@ -110,6 +110,9 @@ void EndProcess(pid_t& pid) {
 class UtilityWindowsOnXServer : public test_support::UtilityProgramFixture {
 protected:
     UtilityWindowsOnXServer() : UtilityProgramFixture("windows-x") {}
+    // The test's own folder's name and the screen's size.
+    UtilityWindowsOnXServer(std::string name, int width, int height)
+        : UtilityProgramFixture(std::move(name)), x_(width, height) {}
     void SetUp() override {
         UtilityProgramFixture::SetUp();
         if (IsSkipped() || HasFatalFailure())
@@ -145,13 +148,16 @@ TEST_F(UtilityWindowsOnXServer, EachWindowOpensWithItsWholeFrameInTheAvailableAr
         std::string program;
         std::vector<std::string> arguments;
         std::string title;
+        // A window of lists opens tall enough to show rows of them.
+        bool lists = false;
     };
     const std::vector<Case> cases{
-        {"byteview", {folder_ + "/text.txt"}, "File Viewer"},
+        {"byteview", {folder_ + "/text.txt"}, "File Viewer", true},
         {"pairscan", {}, "Minimal Pairs"},
         {"langdef", {}, "Languages & Fonts"},
-        {"charscope", {}, "Character Profiler"},
-        {"corpuslint", {}, "Corpus checker"},
+        {"charscope", {}, "Character Profiler", true},
+        {"corpuslint", {}, "Corpus Checker", true},
+        {"filekit", {}, "File Utilities", true},
         // An update server that cannot be reached: no network is asked.
         {"verwatch", {"http://127.0.0.1:9/"}, "Korvane Update"},
     };
@@ -164,8 +170,16 @@ TEST_F(UtilityWindowsOnXServer, EachWindowOpensWithItsWholeFrameInTheAvailableAr
             ASSERT_NE(pid_, 0) << c.program << " could not be started";
             status_.reset();
             const std::string window = FramedWindow(x, pid_, c.title);
-            if (!window.empty())
+            if (!window.empty()) {
                 ExpectFrameComesWithinAvailableArea(x, window);
+                // The desktop adds the program's name to a title without it.
+                const std::string name = x.WindowName(window);
+                EXPECT_EQ(name.find(c.title, name.find(c.title) + 1), std::string::npos) << name;
+                const std::optional<XFrame> frame = x.FrameOf(window);
+                if (c.lists && frame) {
+                    EXPECT_GE(frame->height, 500) << Describe(*frame);
+                }
+            }
             EndProcess(pid_);
         }
     }
@@ -371,6 +385,109 @@ TEST_F(ControllerWindowsOnXServer, TheReadmesQuickStartSavesAResultThatReopens) 
         << TranscriptOf("reopened");
     EXPECT_EQ(TranscriptOf("reopened").find("failed"), std::string::npos) << TranscriptOf("reopened");
 }
+
+} // namespace
+} // namespace kn
+
+namespace kn {
+namespace {
+
+// The keyboard in a result window, as on a desktop program: on a laptop's
+// screen and on a small one, a saved zudedevance open in tindral (made by
+// the suite's script), with this test as the controller.
+class KeyboardOnXServer : public UtilityWindowsOnXServer,
+                          public ::testing::WithParamInterface<std::pair<int, int>> {
+protected:
+    KeyboardOnXServer() : UtilityWindowsOnXServer("keyboard-x", GetParam().first, GetParam().second) {}
+
+    // A zudedevance of the samples' "love", saved by `korvane --script`.
+    std::string SavedZudedevance() {
+        const std::string texts =
+            std::filesystem::canonical(KN_TEST_SOURCE_DIR "/../../../samples/texts").string();
+        const std::string saved = folder_ + "/love.tdr";
+        Write("script.txt",
+              "Tindral output=\"" + saved + "\" corpus=\"" + texts + "/*.txt\" node=\"love\"\n");
+        pid_ =
+            x_.StartProgram(Utf16ToUtf8(ProgramFolder()) + "korvane", {"--script", folder_ + "/script.txt"});
+        EXPECT_NE(pid_, 0);
+        const bool ended =
+            PumpUntil([&] { return waitpid(pid_, nullptr, WNOHANG) == pid_; }, std::chrono::seconds(100));
+        if (ended)
+            pid_ = 0;
+        EXPECT_TRUE(ended) << "korvane --script did not end";
+        return saved;
+    }
+    // A window of the program besides the known ones, whose title holds the
+    // text, within the time; "" when none came.
+    std::string NewWindowWithin(const std::set<std::string>& known, const std::string& title,
+                                std::chrono::milliseconds time) {
+        std::string found;
+        PumpUntil(
+            [&] {
+                for (const std::string& id : x_.ShownWindows(pid_))
+                    if (known.count(id) == 0 && x_.WindowName(id).find(title) != std::string::npos) {
+                        found = id;
+                        return true;
+                    }
+                return false;
+            },
+            time);
+        return found;
+    }
+    // Keys pressed where the keyboard is now (an open menu holds it), not
+    // in a window brought to the front first.
+    bool KeysHere(const std::vector<std::string>& keys) {
+        std::vector<std::string> args{"key", "--clearmodifiers", "--delay", "100"};
+        args.insert(args.end(), keys.begin(), keys.end());
+        return x_.Xdotool(args).has_value();
+    }
+};
+
+TEST_P(KeyboardOnXServer, AltLettersOpenTheMenusEscapeAsksNothingIdleAndClosesADialog) {
+    const std::string saved = SavedZudedevance();
+    ASSERT_TRUE(test_support::FileExists(saved)) << saved;
+    pid_ = x_.StartProgram(Utf16ToUtf8(ProgramFolder()) + "tindral", {saved});
+    ASSERT_NE(pid_, 0);
+    const std::string lines = FramedWindow(x_, pid_, "love");
+    ASSERT_FALSE(lines.empty());
+    // The lines have the keyboard, as after a click among them.
+    const std::optional<XFrame> frame = x_.FrameOf(lines);
+    ASSERT_TRUE(frame);
+    ASSERT_TRUE(x_.Xdotool({"mousemove", std::to_string(frame->x + frame->width / 2),
+                            std::to_string(frame->y + frame->height / 2), "click", "1"}));
+
+    // Escape with nothing running asks nothing.
+    std::set<std::string> known = x_.ShownWindows(pid_);
+    ASSERT_TRUE(x_.Keys(lines, {"Escape"}));
+    const std::string asked = NewWindowWithin(known, "", std::chrono::seconds(3));
+    EXPECT_TRUE(asked.empty()) << "Escape showed \"" << x_.WindowName(asked) << "\"";
+    if (!asked.empty()) {
+        x_.Keys(asked, {"n"});
+        x_.WaitForWindowGone(pid_, asked);
+    }
+
+    // Alt+F opens the File menu; "A" its "Save As", "P" the plain text's
+    // export dialog, which Escape closes.
+    known = x_.ShownWindows(pid_);
+    ASSERT_TRUE(x_.Keys(lines, {"alt+f"}));
+    const std::string menu = NewWindowWithin(known, "", std::chrono::seconds(5));
+    ASSERT_FALSE(menu.empty()) << "Alt+F opened no menu; the program shows" << ShownNames(x_, pid_);
+    ASSERT_TRUE(KeysHere({"a", "p"}));
+    const std::string dialog = NewWindowWithin(known, "Save as .txt", std::chrono::seconds(10));
+    ASSERT_FALSE(dialog.empty()) << "the program shows" << ShownNames(x_, pid_);
+    ExpectFrameComesWithinAvailableArea(x_, dialog);
+    ASSERT_TRUE(x_.Keys(dialog, {"Escape"}));
+    EXPECT_TRUE(x_.WaitForWindowGone(pid_, dialog, std::chrono::seconds(10)))
+        << "Escape left \"" << x_.WindowName(dialog) << "\" open";
+    EXPECT_EQ(x_.ShownWindows(pid_).count(lines), 1u) << "the result window went with the dialog";
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, KeyboardOnXServer,
+                         ::testing::Values(std::make_pair(1366, 768), std::make_pair(1024, 600)),
+                         [](const ::testing::TestParamInfo<std::pair<int, int>>& info) {
+                             return std::to_string(info.param.first) + "x" +
+                                    std::to_string(info.param.second);
+                         });
 
 } // namespace
 } // namespace kn

@@ -2,6 +2,7 @@
 #include "components/styledlist/My_StyledTMSComponents_lists.h"
 #include "core/shell/kvane_minimal.h"
 #include "genpack1/Kdef_timing.h"
+#include "genpack1/my_types_tools.h"
 #include "genpack3/statusbar_panel_handlingU.h"
 #include "platform/testing/window_checks.h"
 #include "platform/ui/message_box.h"
@@ -107,6 +108,12 @@ TEST_F(CorpusCheckerTest, StartListsOnlyTheDamagedFileWhoseVerdictAndTextTheUser
     list->setCurrentRow(0);
     Q_EMIT list->itemClicked(list->item(0));
     EXPECT_EQ(form_->AdvOfficeStatusBar1->Bar().Panel(tusp_message).Text, u"File-size 11 but text-length 5");
+    // The verdict is the Corruption page's: another page's status bar does
+    // not show it, and it is back with its page.
+    ShowPage(u"Duplicate Names");
+    EXPECT_EQ(form_->AdvOfficeStatusBar1->Bar().Panel(tusp_message).Text, u"");
+    ShowPage(u"Corruption");
+    EXPECT_EQ(form_->AdvOfficeStatusBar1->Bar().Panel(tusp_message).Text, u"File-size 11 but text-length 5");
     Q_EMIT list->itemDoubleClicked(list->item(0));
     EXPECT_EQ(form_->CorruptionMemo->Text().substr(0, 3), u"abc");
 }
@@ -173,7 +180,10 @@ TEST_F(CorpusCheckerTest, TheStopPanelEndsTheCheckAndKeepsTheVerdictsFound) {
 }
 
 TEST_F(CorpusCheckerTest, CaptionHelpOfTheActivePageAndTheSettingsCommand) {
-    EXPECT_EQ(form_->Caption(), u"Corpus checker");
+    // The application's title, which the desktop would add again to any
+    // other caption.
+    EXPECT_EQ(form_->Caption(), u"Corpus Checker");
+    EXPECT_EQ(form_->Caption(), Tool_Name(tt_corpus_checker));
     ShowPage(u"Duplicate Names");
     form_->AdvOfficeStatusBar1PanelClick(form_.get(), tusp_help);
     ShowPage(u"Corpus Sampler");

@@ -271,11 +271,18 @@ TEST_F(TextSplitter, ALargeFileIsHeldAsItsBytesNotAsAStringPerLine) {
         text += (i % 100 == 99 ? std::string("<text>") : "w" + std::to_string(i % 10)) + "\r\n";
     Write("big.txt", text);
     TStringList results;
-    test_support::LargestAllocationScope largest;
+    test_support::PeakAllocationScope peak;
     EXPECT_EQ(Split("big.txt", results), 2000);
-    // The bytes (with a terminating zero) are the largest block: no decoded
-    // copy of the whole text.
-    EXPECT_LE(largest.Largest(), text.size() + 1);
+    // At its most: the bytes once (with a terminating zero), the first unit
+    // of each line in 32 bits, the names of the pieces made (what is held
+    // still) and working room for a piece on its way and the names' list
+    // growing, well short of a second copy of the bytes or a decoded copy
+    // of the whole text.
+    const std::int64_t names = std::max<std::int64_t>(0, peak.Held());
+    const std::size_t piece_on_its_way = text.size() / 2;
+    EXPECT_LE(peak.Peak(), text.size() + 1 + 200000 * sizeof(std::uint32_t) +
+                               static_cast<std::size_t>(names) + piece_on_its_way)
+        << "the names hold " << names << " bytes";
 }
 
 // The page, along the road a user takes.

@@ -76,7 +76,13 @@ TEST_F(MinimalPairsWork, PairsAreClassifiedAndAddedByTheirRule) {
     const Case cases[] = {
         {u"hat", u"hit", defaults, mpr_one_letter, u"hat\t(1)\thit(1)[1-letter]"},
         {u"hat", u"heat", defaults, mpr_insert, u"hat\t(1)\theat(1)[Insert]"},
-        {u"hat", u"hats", defaults, mpr_insert, nullptr},
+        // A letter added at the end, listed on the shorter word's line, and
+        // left out when it is an end letter to ignore.
+        {u"hat", u"hats", defaults, mpr_insert, u"hat\t(1)\thats(1)[Insert]"},
+        {u"km", u"kml", defaults, mpr_insert, u"km\t(1)\tkml(1)[Insert]"},
+        {u"hats", u"hat", defaults, mpr_insert, nullptr},
+        {u"hat", u"hats", [](TMinimalPairsSettings& s) { s.end_letters_to_ignore = u"s"; }, mpr_insert,
+         nullptr},
         {u"heat", u"hat", defaults, mpr_unrelated, nullptr},
         {u"silt", u"slit", defaults, mpr_swap, u"silt\t(1)\tslit(1)[Swap]"},
         {u"belt", u"bolt", [](TMinimalPairsSettings& s) { s.one_letter_difference = false; }, mpr_one_letter,
@@ -122,7 +128,7 @@ TEST_F(MinimalPairsWork, PairsAreClassifiedAndAddedByTheirRule) {
     }
 }
 
-TEST_F(MinimalPairsWork, AnEndLetterAddedFindsNoDifferenceSoNoInsertion) {
+TEST_F(MinimalPairsWork, AnEndLetterAddedFindsNoDifferenceWithinTheShorterWord) {
     TMinimalPairsSearch search(settings_);
     ASSERT_EQ(search.ClassifyPair(false, {u"hat", 15}, {u"hats", 2}), mpr_insert);
     EXPECT_EQ(search.D(), kNoDifference);
@@ -132,33 +138,34 @@ TEST_F(MinimalPairsWork, AnEndLetterAddedFindsNoDifferenceSoNoInsertion) {
 
 TEST_F(MinimalPairsWork, TheReportLinesOfTheNineWordsComeInListOrder) {
     ReadW();
-    EXPECT_EQ(ResultLines(), (std::vector<UnicodeString>{
-                                 u"1\that\t(15)\thit(3)[1-letter],hut(6)[1-letter],heat(4)[Insert]",
-                                 u"2\thit\t(3)\that(15)[1-letter],hut(6)[1-letter]",
-                                 u"3\thut\t(6)\that(15)[1-letter],hit(3)[1-letter]",
-                                 u"4\tbelt\t(3)\tbolt(2)[1-letter]",
-                                 u"5\tbolt\t(2)\tbelt(3)[1-letter]",
-                                 u"6\tsilt\t(7)\tslit(9)[Swap]",
-                                 u"7\tslit\t(9)\tsilt(7)[Swap]",
-                             }));
+    EXPECT_EQ(ResultLines(),
+              (std::vector<UnicodeString>{
+                  u"1\that\t(15)\thit(3)[1-letter],hut(6)[1-letter],hats(2)[Insert],heat(4)[Insert]",
+                  u"2\thit\t(3)\that(15)[1-letter],hut(6)[1-letter]",
+                  u"3\thut\t(6)\that(15)[1-letter],hit(3)[1-letter]",
+                  u"4\tbelt\t(3)\tbolt(2)[1-letter]",
+                  u"5\tbolt\t(2)\tbelt(3)[1-letter]",
+                  u"6\tsilt\t(7)\tslit(9)[Swap]",
+                  u"7\tslit\t(9)\tsilt(7)[Swap]",
+              }));
 }
 
 TEST_F(MinimalPairsWork, OutputSwitchesShapeTheLines) {
     ReadW();
     settings_.one_letter_difference = false;
     EXPECT_EQ(ResultLines(),
-              (std::vector<UnicodeString>{u"1\that\t(15)\theat(4)[Insert]", u"2\tsilt\t(7)\tslit(9)[Swap]",
-                                          u"3\tslit\t(9)\tsilt(7)[Swap]"}));
+              (std::vector<UnicodeString>{u"1\that\t(15)\thats(2)[Insert],heat(4)[Insert]",
+                                          u"2\tsilt\t(7)\tslit(9)[Swap]", u"3\tslit\t(9)\tsilt(7)[Swap]"}));
     settings_.one_letter_difference = true;
     settings_.show_frequencies = false;
     settings_.show_rule = false;
     settings_.separator = u'\t';
-    EXPECT_EQ(ResultLines().at(0), u"1\that\thit\thut\theat");
+    EXPECT_EQ(ResultLines().at(0), u"1\that\thit\thut\thats\theat");
     settings_.number_lines = false;
-    EXPECT_EQ(ResultLines().at(0), u"hat\thit\thut\theat");
+    EXPECT_EQ(ResultLines().at(0), u"hat\thit\thut\thats\theat");
     // Partners stand apart by the separator alone, a blank among them.
     settings_.separator = u' ';
-    EXPECT_EQ(ResultLines().at(0), u"hat\thit hut heat");
+    EXPECT_EQ(ResultLines().at(0), u"hat\thit hut hats heat");
 }
 
 TEST_F(MinimalPairsWork, ComparingWordsAllocatesNothing) {

@@ -314,7 +314,8 @@ TEST(Forms, TheMainMenuShowsInTheMenuBarAndItsActionsClickTheItems) {
     form.SetMenu(menu);
     const QList<QAction*> top = form.menuBar()->actions();
     ASSERT_EQ(top.size(), 1);
-    EXPECT_EQ(top[0]->text(), QStringLiteral("File"));
+    // With its access key (Alt+F).
+    EXPECT_EQ(top[0]->text(), QStringLiteral("&File"));
     const QList<QAction*> shown = top[0]->menu()->actions();
     ASSERT_EQ(shown.size(), 3);
     EXPECT_TRUE(shown[1]->isSeparator());

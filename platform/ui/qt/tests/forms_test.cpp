@@ -4,8 +4,11 @@
 #include "platform/ui/qt/tests/test_app.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenuBar>
 #include <QScreen>
 #include <QScrollArea>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace kn {
@@ -99,6 +102,45 @@ TEST(FormPlacement, LeftAndTopAreTheFramesCornerAndAPlaceInsideIsKept) {
     EXPECT_EQ(form.Left(), 70);
     EXPECT_EQ(form.Top(), 50);
     EXPECT_EQ(form.Width(), 300);
+}
+
+TEST(FormKeyboard, TheMenuBarOffersAltLettersAndEscapeClosesAModalFormAsCancel) {
+    App();
+    TForm form(nullptr);
+    auto* menu = new TMainMenu(&form);
+    for (const char16_t* caption : {u"File", u"Edit", u"&Help"}) {
+        auto* top = new TMenuItem(&form);
+        top->SetCaption(caption);
+        auto* item = new TMenuItem(&form);
+        item->SetCaption(u"Close");
+        top->Add(item);
+        menu->Items()->Add(top);
+    }
+    form.SetMenu(menu);
+    QStringList titles;
+    for (QAction* action : form.menuBar()->actions())
+        titles << action->text();
+    EXPECT_EQ(titles, (QStringList{"&File", "&Edit", "&Help"}));
+    // The captions the program keeps are its own, unmarked.
+    EXPECT_EQ(menu->Items()->Items(0)->Caption(), u"File");
+
+    QTimer::singleShot(0, &form, [&form] {
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(&form, &escape);
+    });
+    // A form that Escape left open is closed with OK after a while.
+    QTimer::singleShot(3000, &form, [&form] {
+        if (form.isVisible())
+            form.SetModalResult(mrOk);
+    });
+    EXPECT_EQ(form.ShowModal(), mrCancel);
+    EXPECT_FALSE(form.isVisible());
+
+    // A form that is not modal (a tool's main window) stays.
+    form.Show();
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(&form, &escape);
+    EXPECT_TRUE(form.isVisible());
 }
 
 } // namespace

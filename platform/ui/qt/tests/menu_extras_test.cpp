@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 
 namespace kn {
 namespace {
@@ -30,6 +31,30 @@ TEST(StripHotkeyTest, AccessKeyMarkersGoAndDoubledAmpersandsStayAsOne) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(StripHotkey(c.caption), c.stripped) << Utf16ToUtf8(c.caption);
+}
+
+TEST(WithAccessKeysTest, EachCaptionOfAMenuGetsAKeyOfItsOwnKeepingThoseItMarksItself) {
+    struct Case {
+        const char* what;
+        std::vector<UnicodeString> captions;
+        std::vector<UnicodeString> marked;
+    };
+    const Case cases[] = {
+        {"a menu bar",
+         {u"File", u"Edit", u"View", u"Compute", u"Settings", u"Windows", u"Help"},
+         {u"&File", u"&Edit", u"&View", u"&Compute", u"&Settings", u"&Windows", u"&Help"}},
+        {"a word's first letter before any other letter",
+         {u"Save", u"Save &As", u"Search text", u"Print Preview", u"Page Setup", u"Print..."},
+         {u"&Save", u"Save &As", u"Search &text", u"&Print Preview", u"Pa&ge Setup", u"P&rint..."}},
+        {"own markers win over earlier captions and \"&&\" is no marker",
+         {u"Undo", u"&Undo", u"Open && show", u"-", u""},
+         {u"U&ndo", u"&Undo", u"&Open && show", u"-", u""}},
+        {"case is one key and scripts without case count",
+         {u"a", u"A", u"Файл", u"файл"},
+         {u"&a", u"A", u"&Файл", u"ф&айл"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WithAccessKeys(c.captions), c.marked) << c.what;
 }
 
 TEST(ShortCutToKeySequenceTest, TheSuitesEncodingBecomesQtsKeys) {
