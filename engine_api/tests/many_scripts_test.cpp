@@ -210,5 +210,25 @@ TEST_F(ManyScriptsApiTest, AMixedFolderGivesEachTextWhatItGivesAlone) {
     API().holder_threads = threads_before;
 }
 
+// An index of a Russian text in UTF-8 counts its words as the word list
+// and the independent count do.
+TEST_F(ManyScriptsApiTest, AnIndexCountsTheWordsOfACyrillicText) {
+    UnicodeString file;
+    std::string utf8;
+    for (const TScriptText& text : ManyScriptTexts())
+        if (text.name == "russian") {
+            file = WriteText(text, TCorpusEncoding::Utf8);
+            utf8 = text.utf8;
+        }
+    ::SetCurrentTool(tt_devodore);
+    FreeFilesToProcess();
+    ASSERT_EQ(AddAFileToProcess(file.c_str()), -1);
+    ASSERT_EQ(ComputeDevoDore(0, 0, u""), -1);
+    EXPECT_EQ(GetDevodoreCount(), CountWords(utf8).Types());
+    ASSERT_EQ(ComputeDevoDoreIndex(O(u"ru.tokens").c_str()), -1);
+    EXPECT_EQ(GetDevodoreCount(), CountWords(utf8).Types());
+    EXPECT_TRUE(kn::FileExists(O(u"ru.tokens")));
+}
+
 } // namespace
 } // namespace kn::test_support
