@@ -98,10 +98,8 @@ TEST_F(ManyScriptsApiTest, EveryTextGivesTheSameWordListAndHitsInEveryEncoding) 
             // The last hit of the word stands at its first byte in the file.
             const std::vector<float> percents = Zudedevance(file, searched->last);
             ASSERT_FALSE(percents.empty()) << searched->last;
-            const std::string bytes = Encoded(text.utf8, e);
-            const double place = 100.0 * static_cast<double>(LastWordByte(text.utf8, searched->last, e)) /
-                                 static_cast<double>(bytes.size());
-            EXPECT_NEAR(percents.back(), place, 0.01) << searched->last;
+            EXPECT_NEAR(percents.back(), LastWordPercent(text.utf8, searched->last, e), 0.01)
+                << searched->last;
             EXPECT_GT(percents.back(), 80.0);
         }
     }
