@@ -98,10 +98,8 @@ TEST_F(ManyScriptsApiTest, EveryTextGivesTheSameWordListAndHitsInEveryEncoding) 
             // The last hit of the word stands at its first byte in the file.
             const std::vector<float> percents = Zudedevance(file, searched->last);
             ASSERT_FALSE(percents.empty()) << searched->last;
-            const std::string bytes = Encoded(text.utf8, e);
-            const double place = 100.0 * static_cast<double>(LastWordByte(text.utf8, searched->last, e)) /
-                                 static_cast<double>(bytes.size());
-            EXPECT_NEAR(percents.back(), place, 0.01) << searched->last;
+            EXPECT_NEAR(percents.back(), LastWordPercent(text.utf8, searched->last, e), 0.01)
+                << searched->last;
             EXPECT_GT(percents.back(), 80.0);
         }
     }
@@ -208,6 +206,26 @@ TEST_F(ManyScriptsApiTest, AMixedFolderGivesEachTextWhatItGivesAlone) {
         }
     }
     API().holder_threads = threads_before;
+}
+
+// An index of a Russian text in UTF-8 counts its words as the word list
+// and the independent count do.
+TEST_F(ManyScriptsApiTest, AnIndexCountsTheWordsOfACyrillicText) {
+    UnicodeString file;
+    std::string utf8;
+    for (const TScriptText& text : ManyScriptTexts())
+        if (text.name == "russian") {
+            file = WriteText(text, TCorpusEncoding::Utf8);
+            utf8 = text.utf8;
+        }
+    ::SetCurrentTool(tt_devodore);
+    FreeFilesToProcess();
+    ASSERT_EQ(AddAFileToProcess(file.c_str()), -1);
+    ASSERT_EQ(ComputeDevoDore(0, 0, u""), -1);
+    EXPECT_EQ(GetDevodoreCount(), CountWords(utf8).Types());
+    ASSERT_EQ(ComputeDevoDoreIndex(O(u"ru.tokens").c_str()), -1);
+    EXPECT_EQ(GetDevodoreCount(), CountWords(utf8).Types());
+    EXPECT_TRUE(kn::FileExists(O(u"ru.tokens")));
 }
 
 } // namespace

@@ -290,9 +290,7 @@ TEST_F(KorvaneScriptRoadTest, TextsInManyScriptsGiveTheSameListsAndHitsInEveryEn
                       std::u16string::npos);
             last = std::max(last, lines.Entry(i)->fData.percent_of_file);
         }
-        const double place = 100.0 * static_cast<double>(LastWordByte(job.text, job.word, job.encoding)) /
-                             static_cast<double>(Encoded(job.text, job.encoding).size());
-        EXPECT_NEAR(last, place, 0.01);
+        EXPECT_NEAR(last, LastWordPercent(job.text, job.word, job.encoding), 0.01);
     }
 }
 

@@ -149,6 +149,14 @@ inline std::int64_t LastWordByte(const std::string& utf8, const std::string& wor
     return -1;
 }
 
+// Where the last whole-word occurrence of the word stands in the file of
+// the text in the encoding: its first byte over the file's size, in per
+// cent.
+inline double LastWordPercent(const std::string& utf8, const std::string& word, TCorpusEncoding e) {
+    return 100.0 * static_cast<double>(LastWordByte(utf8, word, e)) /
+           static_cast<double>(Encoded(utf8, e).size());
+}
+
 struct TSearchedText {
     const char* name;
     std::vector<std::string> words; // searched, as the text has them

@@ -68,9 +68,7 @@ TEST_F(TindralManyScriptsTest, TheWizardsRunFindsEveryHitWholeInEveryEncoding) {
                     EXPECT_NE(UpperText(line).find(UpperCased(word)), UnicodeString::npos)
                         << Utf16ToUtf8(line);
                 if (word == searched->last) {
-                    const double place = 100.0 * static_cast<double>(LastWordByte(text.utf8, word, e)) /
-                                         static_cast<double>(Encoded(text.utf8, e).size());
-                    EXPECT_NEAR(lines.back().second, place, 0.01);
+                    EXPECT_NEAR(lines.back().second, LastWordPercent(text.utf8, word, e), 0.01);
                 }
             }
         }
