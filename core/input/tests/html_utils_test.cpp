@@ -63,6 +63,16 @@ TEST(ReplaceHTMLEntities, CodePointAboveTheBasicPlaneBecomesASurrogatePair) {
 class EntityFileTest : public TempFileFixture {
 protected:
     EntityFileTest() : TempFileFixture(u"html_entities") {}
+    // The code of each entry a user file of these bytes gives.
+    std::vector<int32_t> Codes(const std::string& bytes, const std::string& what) {
+        Write(u"list.txt", bytes);
+        TEntityRecList list;
+        EXPECT_TRUE(list.LoadedFromFile(Path(u"list.txt"))) << what;
+        std::vector<int32_t> codes;
+        for (int i = 0; i < list.Count(); ++i)
+            codes.push_back(list.Entry(i).char_num);
+        return codes;
+    }
     void TearDown() override {
         CreateDefaultEntityList();
         TempFileFixture::TearDown();
@@ -101,29 +111,15 @@ TEST_F(EntityFileTest, UserFilesAreSplitInEveryEncoding) {
         {"UTF-16BE", "\xFE\xFF" + Utf16BeBytes(text), {1, 2, 4, 5}},
         {"one-byte", "&a; 1, &b; 2\r\n; comment, &c; 3\n&e; 5", {1, 2, 5}},
     };
-    for (const auto& c : cases) {
-        Write(u"list.txt", c.bytes);
-        TEntityRecList list;
-        ASSERT_TRUE(list.LoadedFromFile(Path(u"list.txt"))) << c.what;
-        std::vector<int32_t> codes;
-        for (int i = 0; i < list.Count(); ++i)
-            codes.push_back(list.Entry(i).char_num);
-        EXPECT_EQ(codes, c.codes) << c.what;
-    }
+    for (const auto& c : cases)
+        EXPECT_EQ(Codes(c.bytes, c.what), c.codes) << c.what;
 }
 
 // A user file of Greek characters reads alike in UTF-8 (with or without
 // the signature) and UTF-16 of either order.
 TEST_F(EntityFileTest, GreekCharactersAreTakenWholeFromEveryEncoding) {
-    for (const auto& copy : test_support::EncodedCopies("&alpha; α\r\n&omega; ω\r\n")) {
-        Write(u"greek.txt", copy.bytes);
-        TEntityRecList list;
-        ASSERT_TRUE(list.LoadedFromFile(Path(u"greek.txt"))) << copy.encoding;
-        std::vector<int32_t> codes;
-        for (int i = 0; i < list.Count(); ++i)
-            codes.push_back(list.Entry(i).char_num);
-        EXPECT_EQ(codes, (std::vector<int32_t>{0x3B1, 0x3C9})) << copy.encoding;
-    }
+    for (const auto& copy : test_support::EncodedCopies("&alpha; α\r\n&omega; ω\r\n"))
+        EXPECT_EQ(Codes(copy.bytes, copy.encoding), (std::vector<int32_t>{0x3B1, 0x3C9})) << copy.encoding;
 }
 
 TEST(EscapeHTMLText, ReservedCharactersAndUpperLatinOneBecomeReferences) {
