@@ -23,6 +23,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QTimer>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -433,6 +434,46 @@ TEST_F(TindralWindowTest, WithAZudedevanceTheWindowLooksFinishedAndCountsItsLine
     const std::vector<std::string> faults = test_support::LayoutFaults(form_.get());
     EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
     EXPECT_TRUE(test_support::SaveWindowPicture(form_.get(), KN_TINDRAL_SHOTS "/tindral-zudedevance.png"));
+}
+
+// The title the desktop shows for the window: its title with the
+// application's title beside it unless the window's ends with it, formed
+// when the window's title is set (later changes of the application's title
+// do not reach it).
+class DesktopTitle : public QObject {
+public:
+    std::string shown;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::WindowTitleChange) {
+            const QString title = static_cast<QWidget*>(watched)->windowTitle();
+            const QString application = QGuiApplication::applicationDisplayName();
+            shown = (application.isEmpty() || title.endsWith(application)
+                         ? title
+                         : title + QStringLiteral(" \u2014 ") + application)
+                        .toStdString();
+        }
+        return false;
+    }
+};
+
+// After a result saved as "love.tdr", a new search's result in the same
+// window is titled with the tool's name, never beside the old file's.
+TEST_F(TindralWindowTest, ANewSearchsTitleNamesNoFileShownBefore) {
+    DesktopTitle desktop;
+    form_->Widget()->installEventFilter(&desktop);
+    MakeZudedevance(u"love");
+    const std::string name = folder_ + "/love.tdr";
+    FileDialogTestMode files;
+    files.QueueAnswer(Utf8ToUtf16(name));
+    form_->TimerAutoSavingTimer();
+    ASSERT_TRUE(std::filesystem::exists(name));
+    EXPECT_NE(desktop.shown.find("love.tdr"), std::string::npos) << desktop.shown;
+
+    StartZudedevanceOf(u"harbour");
+    EXPECT_EQ(desktop.shown.find("love.tdr"), std::string::npos) << desktop.shown;
+    EXPECT_EQ(desktop.shown, Utf16ToUtf8(Tool_Name(tt_tindral))) << desktop.shown;
 }
 
 } // namespace
