@@ -288,14 +288,17 @@ void TFormMainDec2019::DoShowStuff(TObject* Sender) {
 
 void TFormMainDec2019::FormResize() {
     // The client area is laid out only once shown; it is as wide as the
-    // window.
-    const int width = this->width();
+    // window, but on a screen too small for the window, where it keeps
+    // the least size its controls need and scrolls.
+    const bool scrolled = centralWidget() != ClientWidget();
+    const int width = scrolled ? ClientWidget()->width() : this->width();
     TopPanel->SetWidth(width);
     TopBox->SetWidth(width);
     UtilityToolbar->SetWidth(width);
     const int status_height = StatusBar != nullptr ? StatusBar->Height() : 0;
-    Pager->SetBounds(0, TopPanel->Height(), width,
-                     std::max(0, height() - TopPanel->Height() - status_height));
+    Pager->SetBounds(
+        0, TopPanel->Height(), width,
+        std::max(0, (scrolled ? ClientWidget()->height() : height()) - TopPanel->Height() - status_height));
 
     LayUtilityBarOut(*this);
 

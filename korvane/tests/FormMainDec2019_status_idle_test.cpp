@@ -133,12 +133,16 @@ TEST_F(StatusIdleTest, TheStatusBarNamesTheLanguageAndItsHelpPanelOpensTheActive
     // Along the bottom, below the pages, whatever the window's size: at
     // the narrowest the named utility buttons allow, and wider.
     form.show();
-    const int narrowest = form.minimumWidth();
+    // (On a screen narrower than the window the least width is the
+    // client's, which then scrolls.)
+    const int narrowest = std::max(form.minimumWidth(), form.ClientWidget()->minimumWidth());
     for (const auto& [w, h] : {std::pair{narrowest, 500}, std::pair{narrowest + 200, 720}}) {
         form.resize(w, h);
         QCoreApplication::processEvents();
-        EXPECT_EQ(form.StatusBar->Top() + form.StatusBar->Height(), h) << w;
-        EXPECT_EQ(form.StatusBar->Width(), w);
+        // (The client is the window's but on a screen too small for the
+        // window, where it keeps its least size and scrolls.)
+        EXPECT_EQ(form.StatusBar->Top() + form.StatusBar->Height(), form.ClientWidget()->height()) << w;
+        EXPECT_EQ(form.StatusBar->Width(), form.ClientWidget()->width());
         EXPECT_EQ(form.Pager->Top() + form.Pager->Height(), form.StatusBar->Top()) << w;
     }
     form.hide();

@@ -123,26 +123,41 @@ bool SomeButtonIsCut(QWidget& client) {
     return false;
 }
 
-// Makes the window as large as `size`. Where its controls then reach past
-// the client, the client keeps the size it was laid out at inside a scroll
-// area, so that every control can still be reached. A form that lays its
-// controls out again for its new size (a grid that fills it) fits as it is.
+// Puts the client in a scroll area in the window (once), where it keeps at
+// least `least`.
+void ScrollClient(QMainWindow& window, QWidget& client, const QSize& least) {
+    if (qobject_cast<QScrollArea*>(window.centralWidget()) == nullptr) {
+        auto* scroller = new QScrollArea(&window);
+        scroller->setFrameShape(QFrame::NoFrame);
+        scroller->setWidgetResizable(true);
+        window.takeCentralWidget();
+        scroller->setWidget(&client);
+        window.setCentralWidget(scroller);
+    }
+    client.setMinimumSize(least.expandedTo(client.minimumSize()));
+}
+
+bool ControlsFit(QWidget& client) {
+    return Holds(client.size(), ContentExtent(client)) && !SomeButtonIsCut(client);
+}
+
+// Makes the window as large as `size`. Where the least size the form asked
+// for (for itself or its client) is larger, the client keeps that least
+// size in a scroll area. Where its controls then reach past what holds
+// them, the client keeps the size it was laid out at, so that every
+// control can still be reached. A form that lays its controls out again
+// for its new size (a grid that fills it) fits as it is.
 void FitInto(QMainWindow& window, QWidget& client, const QSize& size) {
     const QSize laid_out = ContentExtent(client).expandedTo(client.size());
-    // Form code may have fixed a minimum for the size it was designed at.
-    window.setMinimumSize(0, 0);
+    if (window.minimumWidth() > size.width() || window.minimumHeight() > size.height()) {
+        ScrollClient(window, client, window.minimumSize() - (window.size() - client.size()));
+        window.setMinimumSize(0, 0);
+    }
     window.resize(size);
-    if (qobject_cast<QScrollArea*>(window.centralWidget()) != nullptr ||
-        (Holds(client.size(), ContentExtent(client)) && !SomeButtonIsCut(client)))
-        return;
-    auto* scroller = new QScrollArea(&window);
-    scroller->setFrameShape(QFrame::NoFrame);
-    scroller->setWidgetResizable(true);
-    window.takeCentralWidget();
-    client.setMinimumSize(laid_out);
-    scroller->setWidget(&client);
-    window.setCentralWidget(scroller);
-    window.resize(size);
+    if (!ControlsFit(client)) {
+        ScrollClient(window, client, laid_out);
+        window.resize(size);
+    }
 }
 
 } // namespace
