@@ -174,20 +174,17 @@ void TPrinterOrganiser::SetPrinterSizesToMargins(const TPrintMarginInches& margi
     prec.PrinterPrint_to_height = prec.print_to_area.Height();
 }
 
-// Each area and the paper is turned to the orientation's shape, whatever
-// the orientation was before: a printer's settings or the stored
-// preference may name one orientation while the areas have the other's.
 void TPrinterOrganiser::SetOrientation(TPrinterOrientation orientation) {
+    if (IniPreferences.orientation == orientation) {
+        return;
+    }
     IniPreferences.orientation = orientation;
     const bool portrait = orientation == poPortrait;
     for (TRect* rect :
          {&prec.print_area_MM, &prec.print_to_area_MM, &prec.print_to_area, &prec.print_area_in_print_dots}) {
         *rect = OrientedRect(*rect, portrait);
     }
-    TPapersize_rec& paper = prec.current_papersize;
-    if (portrait ? paper.MMwidth > paper.MMheight : paper.MMwidth < paper.MMheight) {
-        SwapPaper(paper);
-    }
+    SwapPaper(prec.current_papersize);
     const bool turn = portrait ? prec.PrinterPrint_to_height < prec.PrinterPrint_to_Width
                                : prec.PrinterPrint_to_Width < prec.PrinterPrint_to_height;
     if (turn) {

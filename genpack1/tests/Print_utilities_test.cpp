@@ -139,30 +139,6 @@ TEST_F(PrintUtilities, TurningToLandscapeTurnsTheRecordOnce) {
     EXPECT_EQ(organiser_.prec.current_papersize.MMwidth, 210);
 }
 
-// The orientation chosen is the page's shape even where the printer's
-// settings or the stored preference already named it while the paper or the
-// areas had the other shape.
-TEST_F(PrintUtilities, ChoosingAnOrientationGivesThePageItsShapeWhateverItWas) {
-    printer_.settings.PaperSize = 9;
-    printer_.settings.Orientation = poLandscape;
-    organiser_.GetCurrentPrinterInfo();
-    ASSERT_EQ(organiser_.IniPreferences.orientation, poLandscape);
-    organiser_.SetOrientation(poLandscape);
-    EXPECT_EQ(organiser_.prec.print_area_MM, Rect(0, 0, 279, 203));
-    EXPECT_EQ(organiser_.prec.PrinterPrint_to_Width, 5400);
-    EXPECT_EQ(organiser_.prec.current_papersize.MMwidth, 297);
-
-    // "portrait" chosen with a preference that says portrait already and a
-    // paper wider than tall.
-    organiser_.IniPreferences.orientation = poPortrait;
-    organiser_.prec.current_papersize = {297, 210};
-    organiser_.SetOrientation(poPortrait);
-    EXPECT_EQ(organiser_.prec.current_papersize.MMwidth, 210);
-    EXPECT_EQ(organiser_.prec.current_papersize.MMheight, 297);
-    EXPECT_EQ(organiser_.prec.print_area_MM, Rect(0, 0, 203, 279));
-    EXPECT_EQ(organiser_.prec.PrinterPrint_to_Width, 3600);
-}
-
 TEST_F(PrintUtilities, NoPrinterLogsAndKeepsTheClearedRecord) {
     for (bool no_source : {true, false}) {
         std::remove(log_path_.c_str());

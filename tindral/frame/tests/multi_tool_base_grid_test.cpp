@@ -1,4 +1,5 @@
 #include "components/gridcells/tests/grid_test_support.h"
+#include "core/shell/kvane_minimal_progress.h"
 #include "core/shell/work_derived.h"
 #include "genpack3/statusbar_panel_handlingU.h"
 #include "platform/rtl/shortcut.h"
@@ -158,9 +159,17 @@ TEST_F(GridWiringTest, EveryGridOfTheWindowsReachesTheFrameHandlers) {
          [&boxes](TKN_Grid& g) {
              global_panic_state = panic_no_panic;
              boxes.QueueAnswers({mrYes, mrNo});
+             // Escape stops a run that is under way.
+             StartKvaneMinimalProgress();
+             Global_ProgressClass()->ClearAllAndShow({}, t_Tool);
              g.KeyDownWith(VK_ESCAPE, {});
          },
-         "", [] { return global_panic_state == panic_stop_asap; }},
+         "",
+         [] {
+             const bool stopping = global_panic_state == panic_stop_asap;
+             Global_ProgressClass()->Hide();
+             return stopping;
+         }},
         {"On_HeaderHintTweaked", nullptr, "",
          [this] {
              for (TKN_Grid* g : {form_->WordGrid, form_->OtherGrid}) {

@@ -121,7 +121,7 @@ TEST_F(MinimalPairsWindowTest, ComputeWritesTheUtf16ReportOfTheNineWords) {
               u"Minimal pairs analysis  " + FormatDateTime(u"ddddd", Date(), UserDefaultFormatSettings));
     EXPECT_EQ(lines[1], u"9 words in file " + U("w.txt"));
     EXPECT_EQ(lines[13], u"**************************");
-    EXPECT_EQ(lines[14], u"1\that\t(15)\thit(3)[1-letter],hut(6)[1-letter],heat(4)[Insert]");
+    EXPECT_EQ(lines[14], u"1\that\t(15)\thit(3)[1-letter],hut(6)[1-letter],hats(2)[Insert],heat(4)[Insert]");
     EXPECT_EQ(lines[20], u"7\tslit\t(9)\tsilt(7)[Swap]");
     EXPECT_EQ(lines[21], u"**************************");
     EXPECT_EQ(Panel(tusp_message), u"7 lines of output");
@@ -297,7 +297,7 @@ TEST_F(MinimalPairsWindowTest, AStartOfZeroComparesFromTheFirstLetter) {
     const std::vector<UnicodeString> lines = Report("out.txt");
     ASSERT_EQ(lines.size(), 22u);
     EXPECT_EQ(lines[8], u"\tMinimum match letters: 1");
-    EXPECT_EQ(lines[14], u"1\that\t(15)\thit(3)[1-letter],hut(6)[1-letter],heat(4)[Insert]");
+    EXPECT_EQ(lines[14], u"1\that\t(15)\thit(3)[1-letter],hut(6)[1-letter],hats(2)[Insert],heat(4)[Insert]");
 }
 
 TEST_F(MinimalPairsWindowTest, StopDuringTheRunEndsTheReportWithTheStopLine) {

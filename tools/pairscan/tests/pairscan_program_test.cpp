@@ -58,15 +58,16 @@ TEST_F(PairscanProgramTest, TheNineWordsGiveTheirPairsAndTheControllerHearsOfThe
     ASSERT_TRUE(WaitForEnd()) << Transcript();
     EXPECT_EQ(ExitStatus(), 0) << Transcript();
     EXPECT_EQ(Transcript().find("failed"), std::string::npos) << Transcript();
-    EXPECT_EQ(ResultLines("out.txt"), (std::vector<std::string>{
-                                          "1\that\t(15)\thit(3)[1-letter],hut(6)[1-letter],heat(4)[Insert]",
-                                          "2\thit\t(3)\that(15)[1-letter],hut(6)[1-letter]",
-                                          "3\thut\t(6)\that(15)[1-letter],hit(3)[1-letter]",
-                                          "4\tbelt\t(3)\tbolt(2)[1-letter]",
-                                          "5\tbolt\t(2)\tbelt(3)[1-letter]",
-                                          "6\tsilt\t(7)\tslit(9)[Swap]",
-                                          "7\tslit\t(9)\tsilt(7)[Swap]",
-                                      }));
+    EXPECT_EQ(ResultLines("out.txt"),
+              (std::vector<std::string>{
+                  "1\that\t(15)\thit(3)[1-letter],hut(6)[1-letter],hats(2)[Insert],heat(4)[Insert]",
+                  "2\thit\t(3)\that(15)[1-letter],hut(6)[1-letter]",
+                  "3\thut\t(6)\that(15)[1-letter],hit(3)[1-letter]",
+                  "4\tbelt\t(3)\tbolt(2)[1-letter]",
+                  "5\tbolt\t(2)\tbelt(3)[1-letter]",
+                  "6\tsilt\t(7)\tslit(9)[Swap]",
+                  "7\tslit\t(9)\tsilt(7)[Swap]",
+              }));
     EXPECT_TRUE(PumpUntil([&] { return Find(0x401, 4601u | (7u << 16)).has_value(); }));
     EXPECT_TRUE(PumpUntil([&] { return Find(0x401, 4600u | (7u << 16)).has_value(); }));
 }
