@@ -252,12 +252,14 @@ protected:
 TEST_F(BrownCorpusSavedTest, ZudedevancesSaveAsBeforeOnOneThreadAndOnSeveral) {
     // A rare, a medium and a frequent word: "the" itself (70,000 lines) would
     // take over a minute of a test build.
+    // The digests changed once since the rework: when each line took its
+    // text's file date in place of none, and the date column its short form.
     const TZudedevanceCase cases[] = {
-        {u"jury", "bba3b2e8a62d127a4b1170c75cc48777338757568c4b1f20e8c9cdd5d4b275ec",
-         "5b7ec60955e47e0ecbc6a118a8cd3246fd276507752361bfc15b2bb8e12444ba"},
-        {u"commission", "6b8a585dabe8c7dbdf1e7c4b129b18f47e78fe53563b357eb28f3554e4dfe9a8",
-         "24bcc0b9c6766f149b8b8e450fb37802e112dbb9629e221e6a4a7675b2ac78d1"},
-        {u"that", "a243bc3fba0bdf6751f1353cebe4b56502e5613d361ce2a5cef7c53106d99aea", nullptr},
+        {u"jury", "dbb476dcae535668fb999daf491908badba9e0b812c55f04e2df12ea3b1fcbc1",
+         "846370ebc9abd0c625ea0d9244c21fa6ae3591160008ff78b95c41f3dc86f772"},
+        {u"commission", "d5301b11501d2998e3ea3edeef820dbf3b8275bc21b498d6909095645bc6fac7",
+         "1a63cdfc11d749cbfa82502b0682ba7711a7be273a87111e18288879dfa0b46b"},
+        {u"that", "c3f7b75206054e4e90cd93c6b7100917418ea119b65a5b15d43dec0b3580b166", nullptr},
     };
     auto tokens = TokensOf({u"jury", u"commission", u"that"});
     const TInFolder in_corpus(corpus_);
@@ -302,13 +304,15 @@ TEST_F(BrownCorpusSavedTest, TheWordListSavesAsBeforeOnOneThreadAndOnSeveral) {
         ExpectThreads(threads, holder.LastRunThreads());
         ASSERT_EQ(SaveDevoDore(O(u"w.lst").c_str(), 4, 0), -1);
         std::string saved = WithRepeatableNotes(Saved(u"w.lst"), holder.MainNotes());
-        // None of the texts names its date: each keeps the day of the run.
-        EXPECT_EQ(WithFixedDay(saved, {first_day, DayOfTheRun()}), kCorpusTexts);
-        // The digest changed once since the rework: when every standardised
+        // None of the texts names its date in the text: each keeps its file's
+        // date (which the fetch fixes), never the day of the run.
+        EXPECT_EQ(WithFixedDay(saved, {first_day, DayOfTheRun()}), 0u);
+        // The digest changed twice since the rework: when every standardised
         // type/token window came to hold the whole basis (the statistics of
-        // each text); nothing else in the file moved.
+        // each text), and when each text took its file's date in place of the
+        // day of the run; nothing else in the file moved.
         lst.Check(threads, std::move(saved),
-                  "df71624c738d6541340d1cd5fe4c90fe2e17c8d88d39f2f2a677744821f42d0d");
+                  "81e223b2531a19ed0ea9949948026df6f2bb1546da4fb9ca5fc10b2599017757");
     }
 }
 
