@@ -273,7 +273,12 @@ TEST_F(KorvaneRoadTest, TindralStartsFromTheControllerAndClosesWithIt) {
     ASSERT_TRUE(PostMessage(GetShellWnd(), kCommand, 4602 | 1u << 16, 0));
     ASSERT_TRUE(PumpUntil([] { return GetToolsOpen(tt_tindral) == 1; }, std::chrono::seconds(60)))
         << Transcript() << Log();
-    EXPECT_NE(Log().find("Korvane asking Tindral to start up"), std::string::npos) << Log();
+    // The window may be counted from the first message it speaks, which can
+    // come before its registration: the registration is awaited too.
+    EXPECT_TRUE(
+        PumpUntil([&] { return Log().find("Korvane asking Tindral to start up") != std::string::npos; },
+                  std::chrono::seconds(10)))
+        << Log();
     // The zudedevancer has shown its window.
     ASSERT_TRUE(PumpUntil([&] { return Log().find("activating main form") != std::string::npos; },
                           std::chrono::seconds(60)));
