@@ -8,6 +8,7 @@
 #include "genpack1/JulianDateRoutines.h"
 #include "genpack1/julian_date_and_time.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/testing/many_scripts.h"
 #include "platform/testing/script_copies.h"
 #include "platform/win/file_services.h"
 #include "sharedbuf/sharedbuf.h"
@@ -28,7 +29,11 @@ namespace kn {
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::Encoded;
+using test_support::EncodingName;
 using test_support::EngineApiTest;
+using test_support::kAllCorpusEncodings;
+using test_support::TCorpusEncoding;
 using test_support::Upper;
 using test_support::WordRow;
 
@@ -885,6 +890,32 @@ protected:
         ::SetCurrentTool(tt_devodore);
         AddFiles({u"a.txt", u"b.txt", u"c.txt"});
     }
+    // The two-word clusters of an index of the one text, with the default
+    // minima (index 5, clusters 3), each with its frequency.
+    std::map<UnicodeString, std::int32_t> TwoWordClustersOf(const UnicodeString& text) {
+        std::map<UnicodeString, std::int32_t> rows;
+        EXPECT_EQ(FreeFilesToProcess(), -1);
+        AddFiles({text});
+        TDevodore_index_settings_rec index{};
+        GetDevodoreIndexSettings(index);
+        EXPECT_EQ(index.min_index_show_freq, 5);
+        EXPECT_EQ(index.cluster_settings.cluster_min_freq, 3);
+        // Every word of so short a text is too common for the default share.
+        index.cluster_settings.max_working_percent = 100;
+        index.cluster_settings.omit_phrase_frames = 1;
+        SetDevodoreIndexSettings(index);
+        std::filesystem::remove(Utf16ToUtf8(O(u"cl.lst")));
+        if (ComputeDevoDoreIndex(O(u"ix.tokens").c_str()) != -1 ||
+            ComputeDevoDoreClusters(2, O(u"ix.tokens").c_str(), O(u"cl.lst").c_str()) != -1) {
+            ADD_FAILURE() << "no clusters: " << Utf16ToUtf8(Global_FailureMessage);
+            return rows;
+        }
+        T_WholeDevodoreHolder clusters(nullptr, nullptr, lt_word_list, false, false, nullptr, nullptr);
+        EXPECT_TRUE(clusters.ReadWholeFromFile(O(u"cl.lst"), 0).b1);
+        for (std::int32_t i = 0; i < clusters.WLWords().Count(); ++i)
+            rows[Upper(clusters.WLWords().GetSomeWordAsString(i, 1))] = clusters.WLWords().Entry(i)->data.f;
+        return rows;
+    }
     static void ClusterFriendlyIndexSettings() {
         TDevodore_index_settings_rec index{};
         GetDevodoreIndexSettings(index);
@@ -944,36 +975,48 @@ TEST_F(IndexTest, TheClustersOfAnIndexAreSavedAsAWordList) {
 }
 
 TEST_F(IndexTest, ClustersStopAtAFullStopStandingApartAndReachTheClusterMinimum) {
-    // Every word three times, below the index's display minimum of 5 but
-    // at the cluster minimum of 3; the full stops stand apart. Clusters of
-    // two seen 3 times, within sentences: TOM SAID, THE CAT, CAT RAN, RAN
     // ON, ON BEHALF, BEHALF OF, OF A, A FRIEND. SAID THE (3) and FRIEND TOM
     // (2) would run across a sentence end.
     Write(u"c/said.txt",
           "Tom said . The cat ran on behalf of a friend . Tom said . The cat ran on behalf of a "
           "friend . Tom said . The cat ran on behalf of a friend .");
-    ASSERT_EQ(FreeFilesToProcess(), -1);
-    AddFiles({u"said.txt"});
-    TDevodore_index_settings_rec index{};
-    GetDevodoreIndexSettings(index);
-    ASSERT_EQ(index.min_index_show_freq, 5);
-    ASSERT_EQ(index.cluster_settings.cluster_min_freq, 3);
-    // Every word of so short a text is too common for the default share.
-    index.cluster_settings.max_working_percent = 100;
-    index.cluster_settings.omit_phrase_frames = 1;
-    SetDevodoreIndexSettings(index);
-    ASSERT_EQ(ComputeDevoDoreIndex(O(u"ix.tokens").c_str()), -1);
-    ASSERT_EQ(ComputeDevoDoreClusters(2, O(u"ix.tokens").c_str(), O(u"cl.lst").c_str()), -1)
-        << Utf16ToUtf8(Global_FailureMessage);
-    T_WholeDevodoreHolder clusters(nullptr, nullptr, lt_word_list, false, false, nullptr, nullptr);
-    ASSERT_TRUE(clusters.ReadWholeFromFile(O(u"cl.lst"), 0).b1);
-    std::map<UnicodeString, std::int32_t> rows;
-    for (std::int32_t i = 0; i < clusters.WLWords().Count(); ++i)
-        rows[Upper(clusters.WLWords().GetSomeWordAsString(i, 1))] = clusters.WLWords().Entry(i)->data.f;
     const std::map<UnicodeString, std::int32_t> expected = {
         {u"TOM SAID", 3},  {u"THE CAT", 3},   {u"CAT RAN", 3}, {u"RAN ON", 3},
         {u"ON BEHALF", 3}, {u"BEHALF OF", 3}, {u"OF A", 3},    {u"A FRIEND", 3}};
-    EXPECT_EQ(rows, expected);
+    EXPECT_EQ(TwoWordClustersOf(u"said.txt"), expected);
+}
+
+// Clusters of an index in another script are listed as in English, in
+// every encoding a text may come in.
+TEST_F(IndexTest, ClustersOfACyrillicOrGreekTextAreListedInEveryEncoding) {
+    // Each sentence three times; the pair across each full stop (СКАЗАЛ КОТ
+    // and ΕΙΠΕ Η three times, ДРУГА ТОМ and ΣΠΙΤΙ Ο twice) is no cluster,
+    // every pair inside a sentence is one of frequency 3.
+    struct TCase {
+        const char* name;
+        std::string sentences;
+        std::vector<std::u16string> clusters;
+    };
+    const std::vector<TCase> cases = {
+        {"russian",
+         "Том сказал . Кот бежал к дому старого друга . ",
+         {u"ТОМ СКАЗАЛ", u"КОТ БЕЖАЛ", u"БЕЖАЛ К", u"К ДОМУ", u"ДОМУ СТАРОГО", u"СТАРОГО ДРУГА"}},
+        {"greek",
+         "Ο Γιάννης είπε . Η γάτα έτρεξε στο σπίτι . ",
+         {u"Ο ΓΙΆΝΝΗΣ", u"ΓΙΆΝΝΗΣ ΕΊΠΕ", u"Η ΓΆΤΑ", u"ΓΆΤΑ ΈΤΡΕΞΕ", u"ΈΤΡΕΞΕ ΣΤΟ", u"ΣΤΟ ΣΠΊΤΙ"}},
+    };
+    for (const TCase& c : cases) {
+        std::map<UnicodeString, std::int32_t> expected;
+        for (const std::u16string& cluster : c.clusters)
+            expected[cluster] = 3;
+        for (const TCorpusEncoding e : kAllCorpusEncodings) {
+            SCOPED_TRACE(std::string(c.name) + ", " + EncodingName(e));
+            const UnicodeString name =
+                Utf8ToUtf16(c.name) + u"_" + IntToStr(static_cast<std::int32_t>(e)) + u".txt";
+            Write(u"c/" + name, Encoded(c.sentences + c.sentences + c.sentences, e));
+            EXPECT_EQ(TwoWordClustersOf(name), expected);
+        }
+    }
 }
 
 TEST_F(IndexTest, TheMovingWindowOfAnIndexNamesItsReport) {
