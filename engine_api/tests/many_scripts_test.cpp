@@ -208,24 +208,49 @@ TEST_F(ManyScriptsApiTest, AMixedFolderGivesEachTextWhatItGivesAlone) {
     API().holder_threads = threads_before;
 }
 
-// An index of a Russian text in UTF-8 counts its words as the word list
-// and the independent count do.
-TEST_F(ManyScriptsApiTest, AnIndexCountsTheWordsOfACyrillicText) {
-    UnicodeString file;
-    std::string utf8;
-    for (const TScriptText& text : ManyScriptTexts())
-        if (text.name == "russian") {
-            file = WriteText(text, TCorpusEncoding::Utf8);
-            utf8 = text.utf8;
-        }
-    ::SetCurrentTool(tt_devodore);
-    FreeFilesToProcess();
-    ASSERT_EQ(AddAFileToProcess(file.c_str()), -1);
-    ASSERT_EQ(ComputeDevoDore(0, 0, u""), -1);
-    EXPECT_EQ(GetDevodoreCount(), CountWords(utf8).Types());
-    ASSERT_EQ(ComputeDevoDoreIndex(O(u"ru.tokens").c_str()), -1);
-    EXPECT_EQ(GetDevodoreCount(), CountWords(utf8).Types());
-    EXPECT_TRUE(kn::FileExists(O(u"ru.tokens")));
+// An index of a Russian text counts its words as the word list and the
+// independent count do, and lists its clusters, in every encoding.
+TEST_F(ManyScriptsApiTest, AnIndexCountsTheWordsOfACyrillicTextAndListsItsClusters) {
+    const TScriptText* russian = nullptr;
+    const std::vector<TScriptText> texts = ManyScriptTexts();
+    for (const TScriptText& text : texts)
+        if (text.name == "russian")
+            russian = &text;
+    ASSERT_NE(russian, nullptr);
+    TDevodore_index_settings_rec index{};
+    GetDevodoreIndexSettings(index);
+    index.min_index_show_freq = 1;
+    index.cluster_settings.max_working_percent = 100;
+    index.cluster_settings.cluster_min_freq = 2;
+    SetDevodoreIndexSettings(index);
+    // No pair of words inside a sentence of the text comes three times, so
+    // with the default minimum of 3 there is no cluster, as there would be
+    // none in an English text. These four come twice each: the title
+    // "Старый сад" and "тот старый сад.", "а за ним", "а за окном",
+    // "говорил, что" twice in one sentence (a comma does not stop a
+    // cluster), "много лет" twice.
+    const std::map<std::u16string, std::int32_t> expected = {
+        {u"А ЗА", 2}, {u"ГОВОРИЛ ЧТО", 2}, {u"МНОГО ЛЕТ", 2}, {u"СТАРЫЙ САД", 2}};
+    for (const TCorpusEncoding e : kAllCorpusEncodings) {
+        SCOPED_TRACE(EncodingName(e));
+        const UnicodeString file = WriteText(*russian, e);
+        ::SetCurrentTool(tt_devodore);
+        FreeFilesToProcess();
+        ASSERT_EQ(AddAFileToProcess(file.c_str()), -1);
+        ASSERT_EQ(ComputeDevoDore(0, 0, u""), -1);
+        EXPECT_EQ(GetDevodoreCount(), CountWords(russian->utf8).Types());
+        ASSERT_EQ(ComputeDevoDoreIndex(O(u"ru.tokens").c_str()), -1);
+        EXPECT_EQ(GetDevodoreCount(), CountWords(russian->utf8).Types());
+        std::filesystem::remove(Utf16ToUtf8(O(u"ru.lst")));
+        ASSERT_EQ(ComputeDevoDoreClusters(2, O(u"ru.tokens").c_str(), O(u"ru.lst").c_str()), -1)
+            << Utf16ToUtf8(Global_FailureMessage);
+        T_WholeDevodoreHolder clusters(nullptr, nullptr, lt_word_list, false, false, nullptr, nullptr);
+        ASSERT_TRUE(clusters.ReadWholeFromFile(O(u"ru.lst"), 0).b1);
+        std::map<std::u16string, std::int32_t> rows;
+        for (std::int32_t i = 0; i < clusters.WLWords().Count(); ++i)
+            rows[Upper(clusters.WLWords().GetSomeWordAsString(i, 1))] = clusters.WLWords().Entry(i)->data.f;
+        EXPECT_TRUE(rows == expected) << "the clusters differ from the count by hand";
+    }
 }
 
 } // namespace
