@@ -12,6 +12,7 @@
 #include "engine_api/KN_General_API_non_export_stuff.h"
 #include "engine_api/KN_shell_Only_Unit.h"
 #include "engine_api/inifileU.h"
+#include "genpack1/GeneralRuntime2Const.h"
 #include "genpack1/Kdef_timing.h"
 #include "genpack1/Useful_classes_base.h"
 #include "genpack1/file_utils_folders.h"
@@ -537,7 +538,16 @@ int32_t ComputeDevoDoreClusters(int32_t ClusterSize, const char16_t* IndexFileNa
             index.cluster_settings.cluster_size_min = ClusterSize;
             index.cluster_settings.cluster_size_max = ClusterSize;
             SetDevodoreIndexSettings(index);
-            if (!holder.ComputeClusters() || StoppedRun(u"ComputeDevoDoreClusters")) {
+            if (!holder.ComputeClusters()) {
+                // A run that ends with no cluster at the minimum frequency
+                // or number of texts says so, as a caller sees only 0.
+                if (!StoppedRun(u"ComputeDevoDoreClusters"))
+                    NoteAPIFailure(u"ComputeDevoDoreClusters",
+                                   GeneralRuntime2Const::KNNoClustersThoseSettings());
+                FreeAPIDevodoreHolder();
+                return False;
+            }
+            if (StoppedRun(u"ComputeDevoDoreClusters")) {
                 FreeAPIDevodoreHolder();
                 return False;
             }

@@ -939,6 +939,8 @@ TEST_F(IndexTest, ClustersNeedSettingsFitForASmallIndex) {
     ASSERT_EQ(ComputeDevoDoreIndex(O(u"ix.tokens").c_str()), -1);
     EXPECT_EQ(ComputeDevoDoreClusters(2, O(u"ix.tokens").c_str(), O(u"cl.lst").c_str()), 0);
     EXPECT_FALSE(FileExists(O(u"cl.lst")));
+    EXPECT_NE(Global_FailureMessage.find(u"No clusters"), UnicodeString::npos)
+        << Utf16ToUtf8(Global_FailureMessage);
 }
 
 TEST_F(IndexTest, ClusterSizesNoIndexCanClusterGiveTheFailureValue) {
