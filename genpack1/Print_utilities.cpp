@@ -183,7 +183,7 @@ void TPrinterOrganiser::SetPrinterSizesToMargins(const TPrintMarginInches& margi
 void TPrinterOrganiser::SetOrientation(TPrinterOrientation orientation) {
     IniPreferences.orientation = orientation;
     const bool portrait = orientation == poPortrait;
-    if (PageIsPortrait() == portrait) {
+    if (PageHasShapeOf(portrait)) {
         return;
     }
     for (TRect* rect :
@@ -197,13 +197,14 @@ void TPrinterOrganiser::SetOrientation(TPrinterOrientation orientation) {
     std::swap(prec.PrinterPrint_to_Width, prec.PrinterPrint_to_height);
 }
 
-// The printer's page where it is known, else the paper.
-bool TPrinterOrganiser::PageIsPortrait() const {
+// The printer's page where it is known, else the paper. A square one has
+// both shapes: turning it would only move its margins round.
+bool TPrinterOrganiser::PageHasShapeOf(bool portrait) const {
     const TRect& page = prec.print_area_MM;
-    if (page.Width() > 0 && page.Height() > 0) {
-        return page.Width() <= page.Height();
-    }
-    return prec.current_papersize.MMwidth <= prec.current_papersize.MMheight;
+    const bool known = page.Width() > 0 && page.Height() > 0;
+    const std::int32_t width = known ? page.Width() : prec.current_papersize.MMwidth;
+    const std::int32_t height = known ? page.Height() : prec.current_papersize.MMheight;
+    return width == height || (width < height) == portrait;
 }
 
 void TPrinterOrganiser::SetDefaultChoices(std::int32_t column_count, std::int32_t current_page,
