@@ -174,22 +174,37 @@ void TPrinterOrganiser::SetPrinterSizesToMargins(const TPrintMarginInches& margi
     prec.PrinterPrint_to_height = prec.print_to_area.Height();
 }
 
+// The page is turned when its shape is the other orientation's, not when the
+// preference named the other one: a printer read again that states no
+// orientation keeps the last choice while its page comes back in the
+// printer's own shape, and turning on the preference alone then gave
+// "portrait" a page wider than tall. The printable part turns with the page,
+// whatever shape its margins give it.
 void TPrinterOrganiser::SetOrientation(TPrinterOrientation orientation) {
-    if (IniPreferences.orientation == orientation) {
-        return;
-    }
     IniPreferences.orientation = orientation;
     const bool portrait = orientation == poPortrait;
+    if (PageHasShapeOf(portrait)) {
+        return;
+    }
     for (TRect* rect :
          {&prec.print_area_MM, &prec.print_to_area_MM, &prec.print_to_area, &prec.print_area_in_print_dots}) {
-        *rect = OrientedRect(*rect, portrait);
+        *rect = InvertedRect(*rect);
     }
-    SwapPaper(prec.current_papersize);
-    const bool turn = portrait ? prec.PrinterPrint_to_height < prec.PrinterPrint_to_Width
-                               : prec.PrinterPrint_to_Width < prec.PrinterPrint_to_height;
-    if (turn) {
-        std::swap(prec.PrinterPrint_to_Width, prec.PrinterPrint_to_height);
+    TPapersize_rec& paper = prec.current_papersize;
+    if (portrait ? paper.MMwidth > paper.MMheight : paper.MMwidth < paper.MMheight) {
+        SwapPaper(paper);
     }
+    std::swap(prec.PrinterPrint_to_Width, prec.PrinterPrint_to_height);
+}
+
+// The printer's page where it is known, else the paper. A square one has
+// both shapes: turning it would only move its margins round.
+bool TPrinterOrganiser::PageHasShapeOf(bool portrait) const {
+    const TRect& page = prec.print_area_MM;
+    const bool known = page.Width() > 0 && page.Height() > 0;
+    const std::int32_t width = known ? page.Width() : prec.current_papersize.MMwidth;
+    const std::int32_t height = known ? page.Height() : prec.current_papersize.MMheight;
+    return width == height || (width < height) == portrait;
 }
 
 void TPrinterOrganiser::SetDefaultChoices(std::int32_t column_count, std::int32_t current_page,

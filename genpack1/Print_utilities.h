@@ -167,6 +167,7 @@ public:
 private:
     void ReadPrinter(TPrinterFacts& facts);
     void ApplyDeviceSettings(const TPrinterDeviceSettings& settings);
+    bool PageHasShapeOf(bool portrait) const;
 };
 
 } // namespace kn

@@ -100,8 +100,12 @@ void TFormMainDec2019::SetUpStatusBarHelpAndRemote() {
     // The current printer and the saved print preferences.
     fPrinterOrganiser = std::make_unique<TPrinterOrganiser>();
     fPrinterOrganiser->GetCurrentPrinterInfo();
-    SetPrinterRec(fPrinterOrganiser->prec);
     GetPrinterPrefs(fPrinterOrganiser->IniPreferences);
+    // The printer gives its page in its own shape; the saved orientation
+    // turns it, so that the page shown agrees with the orientation named.
+    fPrinterOrganiser->SetOrientation(
+        static_cast<TPrinterOrientation>(fPrinterOrganiser->IniPreferences.orientation));
+    SetPrinterRec(fPrinterOrganiser->prec);
 
     running_remotely_ = RunningRemotely();
     LogLine(Format(u"running from %s", {ProgramFileName()}) +

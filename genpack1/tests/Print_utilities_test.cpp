@@ -139,6 +139,22 @@ TEST_F(PrintUtilities, TurningToLandscapeTurnsTheRecordOnce) {
     EXPECT_EQ(organiser_.prec.current_papersize.MMwidth, 210);
 }
 
+// A square page has both shapes: choosing either, as every preview does
+// again, leaves its margins where they are.
+TEST_F(PrintUtilities, ASquarePageIsNeverTurned) {
+    organiser_.prec.print_area_MM = Rect(0, 0, 200, 200);
+    organiser_.prec.print_to_area_MM = Rect(10, 30, 190, 170);
+    organiser_.prec.print_to_area = Rect(236, 709, 4488, 4016);
+    organiser_.prec.PrinterPrint_to_Width = 4252;
+    organiser_.prec.PrinterPrint_to_height = 3307;
+    const TKNPrinter_rec square = organiser_.prec;
+    for (TPrinterOrientation orientation : {poLandscape, poLandscape, poPortrait, poPortrait}) {
+        organiser_.SetOrientation(orientation);
+        EXPECT_EQ(std::memcmp(&square, &organiser_.prec, sizeof(square)), 0) << int{orientation};
+        EXPECT_EQ(organiser_.IniPreferences.orientation, orientation);
+    }
+}
+
 TEST_F(PrintUtilities, NoPrinterLogsAndKeepsTheClearedRecord) {
     for (bool no_source : {true, false}) {
         std::remove(log_path_.c_str());

@@ -29,6 +29,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QRadioButton>
 #include <QTimer>
 #include <chrono>
 #include <filesystem>
@@ -234,6 +235,33 @@ TEST_F(StatusIdleTest, TheUtilityButtonsAndTheTopFollowTheScreensImageHeight) {
     }
     form.SetPixelsPerInch(saved_ppi);
     form.CorrigeFormScreenRes();
+}
+
+// A saved "landscape" turns the printer's upright A4 page at the start: the
+// print settings page shows it wider than tall beside "landscape", and
+// choosing "portrait" there gives it back upright.
+TEST_F(StatusIdleTest, TheSavedOrientationTurnsThePrintersPageAtTheStart) {
+    FakePrinter printer;
+    TPrinterFacts* earlier = PrinterFacts();
+    SetPrinterFacts(&printer);
+    TKNPrintIniPreferences preferences{};
+    GetPrinterPrefs(preferences);
+    preferences.orientation = poLandscape;
+    SetPrinterPrefs(preferences);
+
+    TFormMainDec2019& form = Make();
+    SetPrinterFacts(earlier);
+    TKNPrinter_rec shared{};
+    GetPrinterRec(shared);
+    EXPECT_EQ(shared.current_papersize.MMwidth, 297);
+    EXPECT_GT(shared.print_area_MM.Width(), shared.print_area_MM.Height());
+    form.PrintPageGroup->SetBounds(230, 8, 500, 400);
+    form.ShowPage(mp_print_settings);
+    EXPECT_EQ(form.PrintOrientationGroup->ItemIndex(), 1);
+    EXPECT_GT(form.PrintPreview->Width(), form.PrintPreview->Height());
+    form.PrintOrientationGroup->findChildren<QRadioButton*>()[0]->click();
+    EXPECT_LT(form.PrintPreview->Width(), form.PrintPreview->Height());
+    EXPECT_EQ(form.PrinterOrganiser().prec.current_papersize.MMwidth, 210);
 }
 
 TEST_F(StatusIdleTest, ThePrinterOfTheSystemAndTheSavedPreferencesReachTheOrganiserAndTheSharedRecord) {

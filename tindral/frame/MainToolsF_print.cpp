@@ -46,6 +46,9 @@ bool ValidPrinterFor(TPrinterOrganiser* organiser) {
     GetPrinterRec(shared);
     if (std::memcmp(&shared, &organiser->prec, sizeof shared) != 0) {
         organiser->GetCurrentPrinterInfo();
+        // The page comes back in the printer's shape; the orientation chosen
+        // turns it before the preview takes its size.
+        organiser->SetOrientation(static_cast<TPrinterOrientation>(organiser->IniPreferences.orientation));
         SetPrinterRec(organiser->prec);
         GetPrinterRec(shared);
     }

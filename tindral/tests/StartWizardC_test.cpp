@@ -5,6 +5,7 @@
 #include "core/shell/kvane_minimal.h"
 #include "core/shell/ui/tests/menu_test_support.h"
 #include "genpack1/kdef_mini.h"
+#include "genpack1/my_types_tools.h"
 #include "platform/testing/window_checks.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/message_box.h"
@@ -24,6 +25,8 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <optional>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <utility>
 
 namespace kn {
@@ -354,6 +357,47 @@ TEST_F(StartWizardTest, ChooseTextsNowWithTheControllerMissingNamesItAsTheProgra
     EXPECT_EQ(at_the_start[0].Title, by_the_wizard[0].Title);
     EXPECT_EQ(at_the_start[0].Text, by_the_wizard[0].Text);
     EXPECT_EQ(at_the_start[0].Icon, by_the_wizard[0].Icon);
+}
+
+// The shared record names the window of a controller whose process has
+// ended, and the controller started in its place ends as soon as it has
+// named its window: the command cannot reach it, and the button ("Change
+// Selection" while texts are chosen, "Choose Texts Now" before) says so in
+// place of doing nothing.
+TEST_F(StartWizardTest, ChooseTextsNowWithAControllerThatHasEndedSaysItDoesNotAnswer) {
+    const pid_t ended = fork();
+    ASSERT_GE(ended, 0);
+    if (ended == 0)
+        _exit(0);
+    ASSERT_EQ(waitpid(ended, nullptr, 0), ended);
+    const HWND dead = static_cast<HWND>(ended) * 256 + 1;
+    ASSERT_FALSE(WindowProcessAlive(dead));
+    SetShellWnd(dead);
+    const HWND saved_own = global_own_HWnd;
+    global_own_HWnd = main_window_;
+    int starts = 0;
+    SetToolProgramStarter({[](const UnicodeString&) { return true; },
+                           [&starts, dead](const UnicodeString&, const std::vector<UnicodeString>&) {
+                               ++starts;
+                               SetShellWnd(dead);
+                               SetActiveMainToolWindow(tt_shell, dead);
+                               return 33;
+                           }});
+    boxes_->QueueAnswer(mrOk);
+    ShowWizard();
+    wizard_->ButtonChooseTexts->Click();
+    SetToolProgramStarter({});
+    global_own_HWnd = saved_own;
+    SetShellWnd(0);
+    SetActiveMainToolWindow(tt_shell, 0);
+    EXPECT_EQ(starts, 1);
+    const auto shown = boxes_->Transcript();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].Title, u"Change Selection");
+    EXPECT_EQ(shown[0].Text, Tool_Name(tt_shell) +
+                                 u" does not answer, so the texts cannot be chosen now. Close " +
+                                 Tool_Name(tt_shell) + u" and start it again.");
+    EXPECT_EQ(shown[0].Icon, TMsgDlgIcon::Warning);
 }
 
 TEST_F(StartWizardTest, TheChoosersAnswerGoesOnToTheMainWindowThatHoldsTheTexts) {

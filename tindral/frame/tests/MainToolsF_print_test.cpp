@@ -228,6 +228,52 @@ TEST_F(PrintingTest, TheNextPageOnTheLastPageRendersThatPageAgain) {
     form->PreviewHandler->PrintPreviewBusy = false;
 }
 
+// The preview's page takes the shape of the orientation chosen, also after
+// another program's change to the shared printer record made the window
+// read its printer again (a printer that states no orientation, as the test
+// printer, leaves the last choice standing over a page in its own shape).
+// On the printer's own page (printable 3600 x 5400 dots; each row of 21
+// screen pixels is 131 dots at 600 dpi) a portrait page holds 41 rows and a
+// landscape one 27: the 70 rows are 2 pages or 3.
+TEST_F(PrintingTest, PortraitPreviewsAPageTallerThanWideAndLandscapeOneWiderThanTall) {
+    auto form = Form();
+    TPrinterOrganiser& organiser = *form->handler.PrintOrganiser();
+    organiser.GetCurrentPrinterInfo();
+    SetPrinterRec(organiser.prec);
+    const TKNPrinter_rec printers_own = organiser.prec;
+    form->PreviewGrid(form->Grid);
+    NoDragOnScreen(*form);
+    TKNFormPrintPreview& preview = *form->PreviewForm;
+    const TKN_Grid::TPrintPreviewOutputRec& output = form->Grid->print_pre_output;
+    struct Shape {
+        const char16_t* caption;
+        bool tall;
+        int pages;
+    };
+    const Shape portrait{u"Office laser (portrait)", true, 2};
+    const Shape landscape{u"Office laser (landscape)", false, 3};
+    const auto expect_page = [&](const Shape& shape, const char* step) {
+        SCOPED_TRACE(step);
+        const QPixmap& page = preview.PagePixmap();
+        ASSERT_FALSE(page.isNull());
+        EXPECT_EQ(page.height() > page.width(), shape.tall) << page.width() << " x " << page.height();
+        EXPECT_EQ(preview.Caption(), shape.caption);
+        EXPECT_EQ(output.total_pages, shape.pages);
+    };
+    expect_page(portrait, "first preview");
+    preview.ButtonLandscapeClick(nullptr);
+    expect_page(landscape, "landscape chosen");
+
+    // The controller writes the printer's record as it reads it.
+    SetPrinterRec(printers_own);
+    form->PreviewGrid(form->Grid);
+    expect_page(landscape, "printer read again");
+    preview.ButtonPortraitClick(nullptr);
+    expect_page(portrait, "portrait chosen");
+    preview.ButtonLandscapeClick(nullptr);
+    expect_page(landscape, "landscape again");
+}
+
 TEST_F(PrintingTest, TheZoomBoxTakesTypedPercentagesWithinItsLimits) {
     TKNFormPrintPreview preview(nullptr);
     preview.Widget()->setAttribute(Qt::WA_DontShowOnScreen);
