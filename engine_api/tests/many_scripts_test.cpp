@@ -5,6 +5,7 @@
 // byte in the file.
 #include "api_fixture.h"
 #include "platform/testing/many_scripts.h"
+#include "platform/testing/script_copies.h"
 
 #include <cmath>
 

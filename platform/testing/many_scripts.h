@@ -2,8 +2,8 @@
 
 // A small corpus of texts in many scripts, kept once in UTF-8 without a
 // signature (platform/testing/many_scripts/), and what tests of reading and
-// counting need beside it: each text in the encodings a user's texts come
-// in, and an independent count of its words.
+// counting need beside it: an independent count of its words, and where a
+// word stands in each encoding's copy (script_copies.h makes the copies).
 //
 // The count follows the shipped word rule for these texts, written without
 // the suite's own routines: a word is a run of letters, marks and decimal
@@ -14,6 +14,7 @@
 // no word longer than the word list keeps whole.
 
 #include "platform/rtl/ustring.h"
+#include "platform/testing/script_copies.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -44,42 +45,6 @@ inline std::vector<TScriptText> ManyScriptTexts() {
     }
     std::sort(texts.begin(), texts.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
     return texts;
-}
-
-enum class TCorpusEncoding { Utf8, Utf8Signed, Utf16Le, Utf16Be };
-inline constexpr TCorpusEncoding kAllCorpusEncodings[] = {TCorpusEncoding::Utf8, TCorpusEncoding::Utf8Signed,
-                                                          TCorpusEncoding::Utf16Le, TCorpusEncoding::Utf16Be};
-
-inline const char* EncodingName(TCorpusEncoding e) {
-    switch (e) {
-    case TCorpusEncoding::Utf8:
-        return "UTF-8";
-    case TCorpusEncoding::Utf8Signed:
-        return "UTF-8 with signature";
-    case TCorpusEncoding::Utf16Le:
-        return "UTF-16 LE";
-    case TCorpusEncoding::Utf16Be:
-        return "UTF-16 BE";
-    }
-    return "?";
-}
-
-// The file's bytes of the text in the encoding, with the byte-order mark
-// that UTF-16 files carry.
-inline std::string Encoded(const std::string& utf8, TCorpusEncoding e) {
-    if (e == TCorpusEncoding::Utf8)
-        return utf8;
-    if (e == TCorpusEncoding::Utf8Signed)
-        return "\xEF\xBB\xBF" + utf8;
-    const std::u16string units = Utf8ToUtf16(utf8);
-    const bool big = e == TCorpusEncoding::Utf16Be;
-    std::string bytes = big ? "\xFE\xFF" : "\xFF\xFE";
-    for (const char16_t u : units) {
-        const char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xFF);
-        bytes += big ? hi : lo;
-        bytes += big ? lo : hi;
-    }
-    return bytes;
 }
 
 struct TWordCount {

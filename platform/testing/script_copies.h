@@ -28,6 +28,57 @@ inline const std::vector<ScriptSample>& ScriptSamples() {
     return samples;
 }
 
+// The encodings a text or list file may come in.
+enum class TCorpusEncoding { Utf8, Utf8Signed, Utf16Le, Utf16Be };
+inline constexpr TCorpusEncoding kAllCorpusEncodings[] = {TCorpusEncoding::Utf8, TCorpusEncoding::Utf8Signed,
+                                                          TCorpusEncoding::Utf16Le, TCorpusEncoding::Utf16Be};
+
+// The encoding's name for messages and test traces.
+inline const char* EncodingName(TCorpusEncoding e) {
+    switch (e) {
+    case TCorpusEncoding::Utf8:
+        return "UTF-8";
+    case TCorpusEncoding::Utf8Signed:
+        return "UTF-8 with signature";
+    case TCorpusEncoding::Utf16Le:
+        return "UTF-16 LE";
+    case TCorpusEncoding::Utf16Be:
+        return "UTF-16 BE";
+    }
+    return "?";
+}
+
+// The encoding's short name for file names.
+inline const char* EncodingFileTag(TCorpusEncoding e) {
+    switch (e) {
+    case TCorpusEncoding::Utf8:
+        return "utf8";
+    case TCorpusEncoding::Utf8Signed:
+        return "utf8sig";
+    case TCorpusEncoding::Utf16Le:
+        return "utf16le";
+    case TCorpusEncoding::Utf16Be:
+        return "utf16be";
+    }
+    return "?";
+}
+
+// The file's bytes of a UTF-8 text in the encoding, with the signature or
+// byte-order mark that the encoding's files carry.
+inline std::string Encoded(std::string_view utf8, TCorpusEncoding e) {
+    switch (e) {
+    case TCorpusEncoding::Utf8:
+        return std::string(utf8);
+    case TCorpusEncoding::Utf8Signed:
+        return "\xEF\xBB\xBF" + std::string(utf8);
+    case TCorpusEncoding::Utf16Le:
+        return Utf16LeWithMark(Utf8ToUtf16(utf8));
+    case TCorpusEncoding::Utf16Be:
+        return "\xFE\xFF" + Utf16BeBytes(Utf8ToUtf16(utf8));
+    }
+    return {};
+}
+
 // One encoding of a copy: a short name for file names and messages, and
 // the bytes of the text in it.
 struct EncodedCopy {
@@ -38,13 +89,10 @@ struct EncodedCopy {
 // The copies of a UTF-8 text: UTF-8 without and with the signature, UTF-16
 // little- and big-endian with their marks.
 inline std::vector<EncodedCopy> EncodedCopies(std::string_view utf8) {
-    const std::u16string text = Utf8ToUtf16(utf8);
-    return {
-        {"utf8", std::string(utf8)},
-        {"utf8sig", "\xEF\xBB\xBF" + std::string(utf8)},
-        {"utf16le", std::string(kUtf16LeMark) + Utf16LeBytes(text)},
-        {"utf16be", "\xFE\xFF" + Utf16BeBytes(text)},
-    };
+    std::vector<EncodedCopy> copies;
+    for (const TCorpusEncoding e : kAllCorpusEncodings)
+        copies.push_back({EncodingFileTag(e), Encoded(utf8, e)});
+    return copies;
 }
 
 } // namespace kn::test_support

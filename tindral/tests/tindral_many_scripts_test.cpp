@@ -4,6 +4,7 @@
 // words of each line whole, and the last hit's "%" at its byte in the file.
 #include "core/zudedevance/whole_tindral_holder.h"
 #include "platform/testing/many_scripts.h"
+#include "platform/testing/script_copies.h"
 #include "tindral/StartWizardC.h"
 #include "tindral/TindralF.h"
 #include "tindral/tests/tindral_window_fixture.h"

@@ -13,6 +13,7 @@
 #include "genpack1/kdef_mini.h"
 #include "genpack1/my_ruZadav.h"
 #include "genpack1/my_types_mini.h"
+#include "platform/rtl/utf16_bytes.h"
 #include "platform/testing/allocation_tracking.h"
 #include "platform/testing/temp_file_fixture.h"
 #include "platform/win/messages.h"
@@ -62,16 +63,6 @@ public:
     std::vector<UnicodeString> duds;
     TIndexHandler* index = nullptr;
 };
-
-// UTF-16LE bytes with the byte-order mark.
-std::string Utf16LeWithMark(const std::u16string& text) {
-    std::string bytes = "\xFF\xFE";
-    for (char16_t c : text) {
-        bytes += static_cast<char>(c & 0xFF);
-        bytes += static_cast<char>(c >> 8);
-    }
-    return bytes;
-}
 
 struct Row {
     std::int32_t f = 0;

@@ -6,6 +6,7 @@
 #include "genpack1/my_types_mini.h"
 #include "genpack3/statusbar_panel_handlingU.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/rtl/utf16_bytes.h"
 #include "platform/ui/message_box.h"
 #include "platform/win/file_services.h"
 #include "tindral/frame/tests/frame_fixture.h"
@@ -18,17 +19,6 @@
 #include <sstream>
 
 namespace kn::test_support {
-
-// The text as UTF-16 little-endian after the mark FF FE, as the pages
-// write their lists and reports.
-inline std::string Utf16LeWithMark(const std::u16string& text) {
-    std::string bytes = "\xFF\xFE";
-    for (char16_t c : text) {
-        bytes += static_cast<char>(c & 0xFF);
-        bytes += static_cast<char>(c >> 8);
-    }
-    return bytes;
-}
 
 class FileUtilitiesFixture : public FrameFixture {
 protected:

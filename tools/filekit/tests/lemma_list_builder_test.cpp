@@ -111,7 +111,7 @@ TEST_F(FileUtilitiesLemmaFile, BuildWritesTheListTheLemmatiserReads) {
     form_->BuildLemmaFileButton->Click();
     EXPECT_EQ(MessagePanel(), u"1 entries found");
     EXPECT_EQ(form_->LemmaProgressLabel->Caption(), u"done 2");
-    EXPECT_EQ(Read(Path("lemmas.txt")), test_support::Utf16LeWithMark(u"HAVE -> HAD,HAS\r\n"));
+    EXPECT_EQ(Read(Path("lemmas.txt")), Utf16LeWithMark(u"HAVE -> HAD,HAS\r\n"));
 
     constexpr std::int32_t kTool = 8;
     ASSERT_EQ(
@@ -136,7 +136,7 @@ TEST_F(FileUtilitiesLemmaFile, ARussianTextInEveryEncodingGivesItsList) {
         Write("texts/a.xml", copy.bytes);
         form_->BuildLemmaFileButton->Click();
         EXPECT_EQ(MessagePanel(), u"1 entries found");
-        EXPECT_EQ(Read(Path("lemmas.txt")), test_support::Utf16LeWithMark(u"БЫТЬ -> БЫЛ,БЫЛА\r\n"));
+        EXPECT_EQ(Read(Path("lemmas.txt")), Utf16LeWithMark(u"БЫТЬ -> БЫЛ,БЫЛА\r\n"));
     }
 }
 

@@ -123,7 +123,7 @@ TEST_F(FileUtilitiesTags, ProblemsAreSavedAsUtf16AndOpenedInTheEditor) {
     EXPECT_EQ(MessagePanel(), u"done 1");
     const std::u16string expected =
         U("texts/t.txt") + u"\r\n\t*** different counts of <H> (2) </H> (1) and  ***\r\n";
-    EXPECT_EQ(Read(Path("report.txt")), test_support::Utf16LeWithMark(expected));
+    EXPECT_EQ(Read(Path("report.txt")), Utf16LeWithMark(expected));
     EXPECT_TRUE(test_support::PumpUntil([&] { return Read(record) == Path("report.txt") + "\n"; }))
         << Read(record);
 }

@@ -240,7 +240,7 @@ TEST(SplitSourceText, LinesAreTheTextListsForEveryBreakAndMark) {
         {"UTF-8 with its mark", "\xEF\xBB\xBF"
                                 "caf\xC3\xA9\r\n\r\n\xE6\x97\xA5\n"},
         {"the UTF-8 mark alone", "\xEF\xBB\xBF"},
-        {"UTF-16 LE with an odd last byte", test_support::Utf16LeWithMark(u"a\r\nb\rc\n") + "x"},
+        {"UTF-16 LE with an odd last byte", Utf16LeWithMark(u"a\r\nb\rc\n") + "x"},
         {"UTF-16 BE", "\xFE\xFF" + utf16_be_body},
     };
     const std::string folder = TempFolder() + "/split_source_text";
@@ -339,9 +339,8 @@ TEST_F(FileUtilitiesSplitter, AUtf16TextWithEveryKindOfBreakIsCutAtItsLines) {
     EXPECT_EQ(ResultsList(),
               (std::vector<UnicodeString>{u"finished", u"u.txt: 10 lines", u"Chunk (1) line 1 to 5",
                                           u"Chunk (2) line 6 to 10"}));
-    EXPECT_EQ(Read(Path("dst/u_txt/0001.txt")),
-              test_support::Utf16LeWithMark(u"t1\r\na\r\nb\r\nc\r\n<text>\r\n"));
-    EXPECT_EQ(Read(Path("dst/u_txt/0002.txt")), test_support::Utf16LeWithMark(u"x\r\ny\r\nz\r\nw\r\nv\r\n"));
+    EXPECT_EQ(Read(Path("dst/u_txt/0001.txt")), Utf16LeWithMark(u"t1\r\na\r\nb\r\nc\r\n<text>\r\n"));
+    EXPECT_EQ(Read(Path("dst/u_txt/0002.txt")), Utf16LeWithMark(u"x\r\ny\r\nz\r\nw\r\nv\r\n"));
 }
 
 TEST_F(FileUtilitiesSplitter, AFileNameWithALineBreakStaysOneRowOfTheResults) {
