@@ -78,7 +78,7 @@ void ExpectFrameComesWithinAvailableArea(XServerSession& x, const std::string& w
                 frame = *now;
             return now && Within(*now, *area);
         },
-        std::chrono::seconds(5));
+        std::chrono::seconds(10));
     EXPECT_TRUE(within) << "\"" << x.WindowName(window) << "\" has its frame at " << Describe(frame)
                         << "; the screen's available area is " << Describe(*area);
 }
@@ -175,10 +175,18 @@ TEST_F(UtilityWindowsOnXServer, EachWindowOpensWithItsWholeFrameInTheAvailableAr
                 // The desktop adds the program's name to a title without it.
                 const std::string name = x.WindowName(window);
                 EXPECT_EQ(name.find(c.title, name.find(c.title) + 1), std::string::npos) << name;
-                const std::optional<XFrame> frame = x.FrameOf(window);
-                if (c.lists && frame) {
-                    EXPECT_GE(frame->height, 500) << Describe(*frame);
-                }
+                // A window of lists is given its height once it shows, which
+                // a loaded machine may let the test see only a moment later.
+                XFrame frame{};
+                const bool tall = !c.lists || PumpUntil(
+                                                  [&] {
+                                                      const std::optional<XFrame> now = x.FrameOf(window);
+                                                      if (now)
+                                                          frame = *now;
+                                                      return now && now->height >= 500;
+                                                  },
+                                                  std::chrono::seconds(10));
+                EXPECT_TRUE(tall) << Describe(frame);
             }
             EndProcess(pid_);
         }
