@@ -119,7 +119,14 @@ public:
         return {};
     }
 
+    // Holds the window manager still, as a busy machine may for seconds:
+    // windows shown meanwhile wait for their frame until it goes on.
+    bool PauseWindowManager() { return wm_ > 0 && kill(wm_, SIGSTOP) == 0; }
+    bool ResumeWindowManager() { return wm_ > 0 && kill(wm_, SIGCONT) == 0; }
+
     void Stop() {
+        // A window manager held still would not hear that it is to end.
+        ResumeWindowManager();
         for (pid_t* pid : {&wm_, &xvfb_}) {
             if (*pid <= 0)
                 continue;
@@ -208,15 +215,11 @@ public:
     }
 
     // The windows of the process that are shown.
-    std::set<std::string> ShownWindows(pid_t pid) {
-        std::set<std::string> windows;
-        const auto found =
-            Xdotool({"search", "--all", "--onlyvisible", "--pid", std::to_string(pid), "--name", ""});
-        std::istringstream lines(found.value_or(""));
-        for (std::string id; lines >> id;)
-            windows.insert(id);
-        return windows;
-    }
+    std::set<std::string> ShownWindows(pid_t pid) { return WindowsOf(pid, {"--onlyvisible"}); }
+
+    // The windows the process has made, shown or not (a window waiting for
+    // the window manager to show it among them).
+    std::set<std::string> MadeWindows(pid_t pid) { return WindowsOf(pid, {}); }
 
     std::string WindowName(const std::string& window) {
         std::string name = Xdotool({"getwindowname", window}).value_or("");
@@ -265,6 +268,17 @@ public:
     }
 
 private:
+    std::set<std::string> WindowsOf(pid_t pid, const std::vector<std::string>& filters) {
+        std::vector<std::string> args{"search", "--all"};
+        args.insert(args.end(), filters.begin(), filters.end());
+        args.insert(args.end(), {"--pid", std::to_string(pid), "--name", ""});
+        std::set<std::string> windows;
+        std::istringstream lines(Xdotool(args).value_or(""));
+        for (std::string id; lines >> id;)
+            windows.insert(id);
+        return windows;
+    }
+
     // Runs the X client (found on the PATH) on this display; its output,
     // or nothing when it failed or took longer than the time.
     std::optional<std::string> Run(const std::vector<std::string>& args,

@@ -15,6 +15,7 @@
 #include <QScrollArea>
 #include <QShowEvent>
 #include <QTimer>
+#include <QWindow>
 #include <chrono>
 #include <vector>
 
@@ -43,19 +44,29 @@ void KeepEachShortcutOnce(const QList<QAction*>& actions, QList<QKeySequence>& b
 }
 
 // How often and how long a shown window looks for its frame: window
-// managers frame a window within a fraction of a second.
-constexpr int kFrameLooks = 40;
+// managers frame a window within a fraction of a second, but one on a busy
+// machine may take seconds, and a frame that comes without moving the
+// client (its title bar then above the screen) tells of itself by no event.
 constexpr std::chrono::milliseconds kFrameLookInterval{50};
+constexpr int kFrameLooks = 30'000 / kFrameLookInterval.count();
+// How many looks after the frame came keep the window in the area: a window
+// manager still busy with the window may carry out a move asked for at its
+// framing only in part, or answer it with where the window was before.
+constexpr int kSettlingLooks = 20;
 
 // The frame last measured around a shown window; windows of one program
 // get the same frame from the window manager.
 TFrameMargins g_last_known_frame;
 
+// The frame as the window system tells it now. The widget's own frame
+// geometry is not used: it is brought up to date only by a later move or
+// resize, and a frame that comes without either leaves it stale.
 TFrameMargins MeasuredFrame(const QWidget& window) {
-    const QRect frame = window.frameGeometry();
-    const QRect client = window.geometry();
-    return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
-            frame.bottom() - client.bottom()};
+    const QWindow* handle = window.windowHandle();
+    if (handle == nullptr)
+        return {};
+    const QMargins frame = handle->frameMargins();
+    return {frame.left(), frame.top(), frame.right(), frame.bottom()};
 }
 
 // The visible sub-items of the menu item, in order.
@@ -329,6 +340,7 @@ void TForm::showEvent(QShowEvent* event) {
     // maps it, so that it appears in its place.
     KeepFrameOnScreen();
     awaiting_frame_ = !HasFrame(MeasuredFrame(*this));
+    settling_looks_ = 0;
     // A window the window manager frames where the program asked for it
     // gets no move to tell of the frame (so a window asked for at the
     // screen's corner would keep its title bar above the screen).
@@ -338,15 +350,23 @@ void TForm::showEvent(QShowEvent* event) {
 
 void TForm::PlaceOnceFramed(int looks_left) {
     QTimer::singleShot(kFrameLookInterval, this, [this, looks_left] {
-        if (!awaiting_frame_ || !isVisible())
+        if (!isVisible() || (!awaiting_frame_ && settling_looks_ == 0))
             return;
-        if (HasFrame(MeasuredFrame(*this))) {
-            awaiting_frame_ = false;
+        if (awaiting_frame_ && HasFrame(MeasuredFrame(*this))) {
+            TakeFrame();
+        } else if (!awaiting_frame_) {
+            --settling_looks_;
             KeepFrameOnScreen();
-        } else if (looks_left > 1) {
-            PlaceOnceFramed(looks_left - 1);
         }
+        if (looks_left > 1)
+            PlaceOnceFramed(looks_left - 1);
     });
+}
+
+void TForm::TakeFrame() {
+    awaiting_frame_ = false;
+    settling_looks_ = kSettlingLooks;
+    KeepFrameOnScreen();
 }
 
 TFrameMargins TForm::FrameMarginsOrLastKnown() const {
@@ -360,16 +380,21 @@ void TForm::KeepFrameOnScreen() {
     const QScreen* screen = this->screen();
     if (screen == nullptr || isMaximized() || isFullScreen())
         return;
-    const TWindowPlace wanted{{x(), y()}, width(), height()};
-    const TWindowPlace place =
-        PlaceWindowInArea(wanted, FrameMarginsOrLastKnown(), FromQRect(screen->availableGeometry()));
+    // The frame's corner is reckoned from the client's place and the
+    // margins, and the client is what is moved, so that a stale frame
+    // geometry of the widget's can neither hide a fault nor misplace it.
+    const TFrameMargins margins = FrameMarginsOrLastKnown();
+    const QRect client = geometry();
+    const TWindowPlace wanted{{client.x() - margins.Left, client.y() - margins.Top}, width(), height()};
+    const TWindowPlace place = PlaceWindowInArea(wanted, margins, FromQRect(screen->availableGeometry()));
     if (place.ClientWidth != wanted.ClientWidth || place.ClientHeight != wanted.ClientHeight)
         FitInto(*this, *client_, QSize(place.ClientWidth, place.ClientHeight));
     // A window never placed is left where the window manager puts it until
     // its frame shows where that is.
     const bool placed = testAttribute(Qt::WA_Moved) || HasFrame(MeasuredFrame(*this));
     if (placed && place.FrameTopLeft != wanted.FrameTopLeft)
-        move(place.FrameTopLeft.X, place.FrameTopLeft.Y);
+        setGeometry(place.FrameTopLeft.X + margins.Left, place.FrameTopLeft.Y + margins.Top, width(),
+                    height());
 }
 
 bool TForm::event(QEvent* event) {
@@ -380,10 +405,8 @@ bool TForm::event(QEvent* event) {
     // gave the window is its only chance to be set right: later moves are
     // the user's.
     if (awaiting_frame_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
-        isVisible() && HasFrame(MeasuredFrame(*this))) {
-        awaiting_frame_ = false;
-        KeepFrameOnScreen();
-    }
+        isVisible() && HasFrame(MeasuredFrame(*this)))
+        TakeFrame();
     return result;
 }
 

@@ -107,8 +107,12 @@ private:
     TFrameMargins FrameMarginsOrLastKnown() const;
     // Places the window again once the window manager's frame is known, if
     // no move or resize told of it: looks again a few times a second for a
-    // while after the window was shown.
+    // while after the window was shown, and for a moment after the frame
+    // came.
     void PlaceOnceFramed(int looks_left);
+    // The frame is known: the window is placed for it, and kept in the area
+    // while the window manager settles.
+    void TakeFrame();
 
     QWidget* client_ = nullptr;
     TMainMenu* menu_ = nullptr;
@@ -120,6 +124,9 @@ private:
     // Shown but not yet framed by the window manager: placed again once the
     // frame is known.
     bool awaiting_frame_ = false;
+    // Looks left, after the frame came, that bring the window back into the
+    // area if the window manager's placing put it out.
+    int settling_looks_ = 0;
     TNotifyEvent on_create_;
     TNotifyEvent on_show_;
     TNotifyEvent on_activate_;

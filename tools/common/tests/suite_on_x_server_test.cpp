@@ -14,6 +14,7 @@
 #include <set>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <vector>
 
 namespace kn {
@@ -193,6 +194,35 @@ TEST_F(UtilityWindowsOnXServer, EachWindowOpensWithItsWholeFrameInTheAvailableAr
     }
 }
 
+// A busy machine may let the window manager frame a window seconds after
+// the program showed it; the frame it then gets may reach above the screen
+// (the client where the program asked for it, the title bar above) and
+// the program must still bring it in, however late the frame comes.
+TEST_F(UtilityWindowsOnXServer, AWindowFramedSecondsLateStillComesWithinTheAvailableArea) {
+    XServerSession& x = SessionAt({1024, 600});
+    ASSERT_TRUE(x.PauseWindowManager());
+    pid_ = x.StartProgram(Utf16ToUtf8(ProgramFolder()) + "langdef", {});
+    ASSERT_NE(pid_, 0) << "langdef could not be started";
+    status_.reset();
+    const bool made = PumpUntil(
+        [&] {
+            for (const std::string& id : x.MadeWindows(pid_))
+                if (x.WindowName(id).find("Languages & Fonts") != std::string::npos)
+                    return true;
+            return false;
+        },
+        std::chrono::seconds(30));
+    ASSERT_TRUE(made) << "langdef made no window";
+    // The window manager stays still for longer than a window manager
+    // takes on an idle machine; this pause is the fault's condition, not
+    // a wait for one.
+    std::this_thread::sleep_for(std::chrono::seconds(4));
+    ASSERT_TRUE(x.ResumeWindowManager());
+    const std::string window = FramedWindow(x, pid_, "Languages & Fonts");
+    if (!window.empty())
+        ExpectFrameComesWithinAvailableArea(x, window);
+}
+
 // The controller, started as the user starts it, and tindral beside it,
 // each driven by its steps and, where a real dialog or box shows, by this
 // test at the desktop's keyboard.
@@ -339,18 +369,28 @@ TEST_F(ControllerWindowsOnXServer, TheReadmesQuickStartSavesAResultThatReopens) 
     ASSERT_TRUE(x().Keys(box, {"Return"}));
     ASSERT_TRUE(PumpUntil([&] { return test_support::FileExists(shown); }, std::chrono::seconds(60)))
         << TranscriptOf("tindral") << ShownNames(x(), tool_);
-    std::set<std::string> known = x().ShownWindows(tool_);
-    ASSERT_FALSE(known.empty());
-    // The window of the lines: the largest the tool shows.
+    std::set<std::string> known;
+    // The window of the lines: the largest the tool shows, once the window
+    // manager has framed each (a window just shown may not have its frame).
     std::string lines;
-    int largest = 0;
-    for (const std::string& id : known)
-        if (const std::optional<XFrame> frame = x().FrameOf(id);
-            frame && frame->width * frame->height > largest) {
-            largest = frame->width * frame->height;
-            lines = id;
-        }
-    ASSERT_FALSE(lines.empty());
+    const bool framed = PumpUntil(
+        [&] {
+            known = x().ShownWindows(tool_);
+            lines.clear();
+            int largest = 0;
+            for (const std::string& id : known) {
+                const std::optional<XFrame> frame = x().FrameOf(id);
+                if (!frame)
+                    return false;
+                if (frame->width * frame->height > largest) {
+                    largest = frame->width * frame->height;
+                    lines = id;
+                }
+            }
+            return !lines.empty();
+        },
+        std::chrono::seconds(20));
+    ASSERT_TRUE(framed) << ShownNames(x(), tool_);
 
     // File | Save (Ctrl+F2): the name typed into the real dialog, Enter.
     ASSERT_TRUE(x().Keys(lines, {"ctrl+F2"}));
