@@ -252,14 +252,17 @@ protected:
 TEST_F(BrownCorpusSavedTest, ZudedevancesSaveAsBeforeOnOneThreadAndOnSeveral) {
     // A rare, a medium and a frequent word: "the" itself (70,000 lines) would
     // take over a minute of a test build.
-    // The digests changed once since the rework: when each line took its
-    // text's file date in place of none, and the date column its short form.
+    // The ".tdr" digests changed twice since the rework: when each line took
+    // its text's file date in place of none, and the date column its short
+    // form; and when the collocates' signed scores (MI, MI3, Z, T score, log
+    // ratio, Delta P) kept in the file's headings lost the minimum of 0 that
+    // hid every value below it. The lines saved as text did not move.
     const TZudedevanceCase cases[] = {
-        {u"jury", "dbb476dcae535668fb999daf491908badba9e0b812c55f04e2df12ea3b1fcbc1",
+        {u"jury", "6072bb259fc9597a374143920c7a31a39c9da83d04460b7ca9c9c34e8285d777",
          "846370ebc9abd0c625ea0d9244c21fa6ae3591160008ff78b95c41f3dc86f772"},
-        {u"commission", "d5301b11501d2998e3ea3edeef820dbf3b8275bc21b498d6909095645bc6fac7",
+        {u"commission", "aad551eea53ab85f1a2f630bc2a8ffd27c0aeaac2970bd51a7a32359c2676c96",
          "1a63cdfc11d749cbfa82502b0682ba7711a7be273a87111e18288879dfa0b46b"},
-        {u"that", "c3f7b75206054e4e90cd93c6b7100917418ea119b65a5b15d43dec0b3580b166", nullptr},
+        {u"that", "001b8d850af591f85235798b87396fb01af13adc40d5010b240a351a353a1bde", nullptr},
     };
     auto tokens = TokensOf({u"jury", u"commission", u"that"});
     const TInFolder in_corpus(corpus_);
@@ -307,12 +310,15 @@ TEST_F(BrownCorpusSavedTest, TheWordListSavesAsBeforeOnOneThreadAndOnSeveral) {
         // None of the texts names its date in the text: each keeps its file's
         // date (which the fetch fixes), never the day of the run.
         EXPECT_EQ(WithFixedDay(saved, {first_day, DayOfTheRun()}), 0u);
-        // The digest changed twice since the rework: when every standardised
-        // type/token window came to hold the whole basis (the statistics of
-        // each text), and when each text took its file's date in place of the
-        // day of the run; nothing else in the file moved.
+        // The digest changed three times since the rework: when every
+        // standardised type/token window came to hold the whole basis (the
+        // statistics of each text), when each text took its file's date in
+        // place of the day of the run, and when the key words' BIC, keyness
+        // and log ratio kept in the file's headings lost the minimum of 0
+        // that hid negative key words' figures; nothing else in the file
+        // moved.
         lst.Check(threads, std::move(saved),
-                  "81e223b2531a19ed0ea9949948026df6f2bb1546da4fb9ca5fc10b2599017757");
+                  "13a576a18d81ef9bef22da83685d6f526bbeb7a1cea7e244a778245b353ad3f4");
     }
 }
 
