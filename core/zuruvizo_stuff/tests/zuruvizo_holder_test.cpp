@@ -389,6 +389,44 @@ protected:
     UnicodeString reference_;
 };
 
+TEST_F(TextSetTest, AWordTheTextSetLacksIsANegativeKeyWordWhenInEnoughReferenceTexts) {
+    struct Case {
+        float percent;
+        std::vector<std::string> words;
+    };
+    // At 50 percent of 4 texts a word must be in 2 texts of the list
+    // walked: GIN, in 1 of the set's, is out of the first pass, and the
+    // second adds no word more frequent in the set. DOG and LOG, which the
+    // set lacks, are in 3 and 2 reference texts.
+    const Case cases[] = {{0, {"CAT", "GIN", "LOG", "DOG"}}, {50, {"CAT", "LOG", "DOG"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.percent);
+        SetMinimumTextsPercent(c.percent);
+        const std::vector<KW> rows = RowsOf(*KeyWords()->KWList());
+        std::vector<std::string> words;
+        for (const KW& k : rows)
+            words.push_back(k.word);
+        EXPECT_EQ(words, c.words);
+        const auto dog = std::find_if(rows.begin(), rows.end(), [](const KW& k) { return k.word == "DOG"; });
+        ASSERT_NE(dog, rows.end());
+        EXPECT_EQ(std::tie(dog->f0, dog->f1, dog->negative, dog->n_texts, dog->ref_n_texts),
+                  std::make_tuple(0, 30, true, 0, 3));
+        EXPECT_NEAR(dog->LL, -24.328, 0.001);
+    }
+}
+
+TEST_F(TextSetTest, TheDiceCoefficientCountsTheTypesOfTheMinimumFrequencyWhateverTheirTexts) {
+    // The set's THE, CAT and GIN; the reference's 5 types; THE, CAT and GIN
+    // in both: 2 x 3 / (3 + 5), however many texts are asked for.
+    for (const float percent : {0.0f, 50.0f}) {
+        SCOPED_TRACE(percent);
+        SetMinimumTextsPercent(percent);
+        auto holder = KeyWords();
+        EXPECT_EQ(holder->KWList()->wds_considered_for_Dice, (Ttwo_KWlongints{3, 5}));
+        EXPECT_FLOAT_EQ(holder->KWList()->DiceCoefficient, 0.75f);
+    }
+}
+
 // Every export writes the figures of a negative key word with their sign,
 // as the grid shows them: the columns BIC, Keyness and Log_R of LOG
 // (-1.53, -4.87, -2.58) and DOG (17.93, -24.33, -4.91).
