@@ -325,6 +325,10 @@ void TZurUvizoComputeOne::CutToMaxWanted(TKeyDevoDore& list, TKorvaneholder* kwh
         list.Set1Sort(main_sort, zuruvizo_log_likelihood);
         while (list.GetSortAscending(main_sort))
             list.ToggleMainSortAscends();
+        // Rows of equal keyness in their words' order, not in the order the
+        // passes happened to leave them.
+        list.Set1Sort(second_sort, zuruvizo_alphabetical);
+        list.SetSortAscending(second_sort, true);
         list.SortThem(0, list.Count() - 1);
     }
 }

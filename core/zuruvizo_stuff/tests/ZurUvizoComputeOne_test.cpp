@@ -343,6 +343,26 @@ TEST_F(ZurUvizoComputeOneTest, KeyWordsTiedAtTheCutAreKeptInTheirWordsOrder) {
     }
 }
 
+TEST_F(ZurUvizoComputeOneTest, KeyWordsOfEqualKeynessComeInTheirWordsOrder) {
+    // ZETA, ETA, THETA and IOTA occur 5 times each in the text of 1,000
+    // words and never in the reference (keyness 46.151 each); CHI, OMEGA
+    // and PSI 400 times each in the reference and never in the text
+    // (-7.960 each). ALPHA (30 against 10) leads with 232.12. Within each
+    // tie the words come in their order, whatever order the rows came in.
+    text_ = NewHolder();
+    TKNDevoDore& text = text_->WLWords();
+    text.SetUnicode(true);
+    for (const char16_t* w : {u"ZETA", u"ETA", u"THETA", u"ALPHA", u"IOTA"})
+        text.AddEntryStr(w, u"", u"", w == std::u16string_view(u"ALPHA") ? 30 : 5, 1, 0);
+    reference_ = HolderOf({{"ALPHA", 10, 3}, {"PSI", 400, 5}, {"OMEGA", 400, 5}, {"CHI", 400, 5}});
+    kw_ = CreateKeyDevoDore(reference_.get());
+    kw_->SetUnicode(true);
+    kw_->KWSettings.Source_tokens = {1000, 100000};
+    ASSERT_EQ(CompareHandLists(Thresholds()), 8);
+    EXPECT_EQ(WordsOf(*kw_),
+              (std::vector<std::string>{"ALPHA", "ETA", "IOTA", "THETA", "ZETA", "CHI", "OMEGA", "PSI"}));
+}
+
 TEST_F(ZurUvizoComputeOneTest, EachPassMeetsTheMinimumNumberOfTextsInTheListItWalks) {
     // A text list of 4 texts with a minimum of 50 percent: a word must be
     // in 2 texts of the list walked. ALPHA is in 2 of the text's (keyness
