@@ -91,7 +91,8 @@ TEST(FileViewerLogicTest, WordModeCellsShowTheTextsUnitsInEitherByteOrder) {
         const TAnomalyReport report = v.CheckAnomalies(nullptr);
         EXPECT_EQ(AnomalyText(report), u"1 anomalous characters :,character (2): 1");
         EXPECT_TRUE(report.has_zeroes);
-        EXPECT_EQ(report.before_zero, u"A\x02" u"B");
+        EXPECT_EQ(report.before_zero, u"A\x02"
+                                      u"B");
     }
 }
 
