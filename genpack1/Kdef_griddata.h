@@ -246,6 +246,10 @@ struct TNumberDisplayAndSinglesRec {
 inline constexpr float kNotApplicableValue = -999999.0f;
 // The computed value of a cell shown blank.
 inline constexpr float kBlankCellValue = -999998.0f;
+// A heading minimum at or below this hides no number: the minimum of the
+// columns of signed figures, whose values below 0 mean as much as those
+// above.
+inline constexpr float kNoHeadingMinimum = -999999.0f;
 
 // One Boolean per column of a standard list.
 using TDefault_columns_Visible = std::array<bool, 21>;

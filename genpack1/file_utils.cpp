@@ -35,22 +35,6 @@ bool StartsWith(std::string_view bytes, std::initializer_list<uint8_t> head) {
                       head);
 }
 
-// ASCII, UTF-8 or neither, for the bytes up to the first zero; has_zero
-// tells whether there is one.
-TKNFileFormat ClassifyEightBit(const uint8_t* p, int64_t size, bool& has_zero) {
-    const void* zero = size > 0 ? std::memchr(p, 0, static_cast<size_t>(size)) : nullptr;
-    has_zero = zero != nullptr;
-    const size_t end = static_cast<size_t>(zero ? static_cast<const uint8_t*>(zero) - p : size);
-    switch (ClassifyBytes(p, end)) {
-    case ByteText::Ascii:
-        return fc_ASCII;
-    case ByteText::Utf8:
-        return fc_UTF8;
-    default:
-        return fc_ANSI;
-    }
-}
-
 // ---------------------------------------------------------------------------
 // Whole files
 
@@ -135,24 +119,28 @@ TKNFileFormatAndSignatureLen FileBufferType(const uint8_t*& p, int64_t size) {
         r.fmt = fc_Zip;
     if (r.fmt != fc_Unknown)
         return r;
-    // Well-formed UTF-8 with a character of more than one byte and no zero
-    // byte is never taken for UTF-16, so such text (most of any corpus) is
-    // looked at once, not also in pairs of bytes.
-    bool has_zero = false;
-    const TKNFileFormat eight_bit = ClassifyEightBit(p, size, has_zero);
-    const bool plain_utf8 = eight_bit == fc_UTF8 && !has_zero;
-    if (!plain_utf8 && size % 2 == 0 && IsTextUnicode(p, static_cast<size_t>(size))) {
+    // The text's encoding as every reader of text files decides it.
+    const TextFileEncodingFound found =
+        FoundTextFileEncoding(std::string_view(reinterpret_cast<const char*>(p), static_cast<size_t>(size)));
+    switch (found.encoding) {
+    case TextFileEncoding::Utf16LE:
         r.fmt = fc_UTF16;
-        return r;
+        break;
+    case TextFileEncoding::Utf16BE: // only after a mark, taken above
+        r.fmt = fc_UTF16_BigEndian;
+        break;
+    case TextFileEncoding::Utf8:
+        r.fmt = found.seven_bit && found.mark_length == 0 ? fc_ASCII : fc_UTF8;
+        break;
+    case TextFileEncoding::EightBit:
+        r.fmt = fc_ANSI;
+        break;
     }
-    if (StartsWith(p, size, {0xEF, 0xBB, 0xBF})) {
-        r.fmt = fc_UTF8;
+    if (found.mark_length == 3) {
         r.UTF8_signed = true;
         r.signature_length = 3;
         p += 3;
-        return r;
     }
-    r.fmt = eight_bit;
     return r;
 }
 

@@ -307,6 +307,11 @@ UnicodeString ConvertedUserFolderInFilename(const UnicodeString& base, const Uni
     const UnicodeString rest = name.substr(DriveOfName(name).size());
     if (!rest.empty() && IsDelim(rest.front()))
         return user_drive_const + rest;
+    // A name relative to the current folder (a script's "in/small") lies on
+    // no drive: it is kept as written, as "$user_drive/in/small" would read
+    // back as another folder.
+    if (DriveOfName(name).empty())
+        return name;
     return user_drive_const + DelimOf(base) + rest;
 }
 

@@ -86,17 +86,22 @@ const TByteCasing* ByteCasingOf(uint32_t locale, uint32_t code_page, TInPlaceCas
     return tables.back()->usable ? tables.back().get() : nullptr;
 }
 
-int32_t CasedInPlace(uint32_t locale, void* buffer, bool wide, TInPlaceCasing casing) {
+// The length of a zero-ended buffer, in characters.
+size_t EndedLength(const void* buffer, bool wide) {
+    if (buffer == nullptr)
+        return 0;
+    return wide ? std::char_traits<char16_t>::length(static_cast<const char16_t*>(buffer))
+                : std::strlen(static_cast<const char*>(buffer));
+}
+
+int32_t CasedInPlace(uint32_t locale, void* buffer, size_t length, bool wide, TInPlaceCasing casing) {
     if (buffer == nullptr)
         return 0;
     if (wide) {
-        auto* text = static_cast<char16_t*>(buffer);
-        const size_t length = std::char_traits<char16_t>::length(text);
-        casing(locale, text, length);
+        casing(locale, static_cast<char16_t*>(buffer), length);
         return static_cast<int32_t>(length);
     }
     auto* bytes = static_cast<char*>(buffer);
-    const size_t length = std::strlen(bytes);
     const uint32_t code_page = AnsiCodePageOrSystem(locale);
     if (const TByteCasing* table = ByteCasingOf(locale, code_page, casing)) {
         size_t i = 0;
@@ -155,15 +160,19 @@ bool TypesOfBytes(uint32_t locale, uint32_t info_type, const char* bytes, size_t
 } // namespace
 
 void WinUpperCased(uint32_t locale, void* buffer, bool wide) {
-    CasedInPlace(locale, buffer, wide, LinguisticUpperCaseInPlace);
+    CasedInPlace(locale, buffer, EndedLength(buffer, wide), wide, LinguisticUpperCaseInPlace);
 }
 
 void WinLowerCased(uint32_t locale, void* buffer, bool wide) {
-    CasedInPlace(locale, buffer, wide, LinguisticLowerCaseInPlace);
+    CasedInPlace(locale, buffer, EndedLength(buffer, wide), wide, LinguisticLowerCaseInPlace);
 }
 
 int32_t Capitalise(uint32_t locale, void* buffer, bool wide) {
-    return CasedInPlace(locale, buffer, wide, LinguisticUpperCaseInPlace);
+    return CasedInPlace(locale, buffer, EndedLength(buffer, wide), wide, LinguisticUpperCaseInPlace);
+}
+
+int32_t Capitalise(uint32_t locale, void* buffer, size_t length, bool wide) {
+    return CasedInPlace(locale, buffer, length, wide, LinguisticUpperCaseInPlace);
 }
 
 bool GetStringTypeExNT2000(bool wide, uint32_t locale, uint32_t info_type, const void* buffer, int32_t count,

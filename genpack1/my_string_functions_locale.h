@@ -2,6 +2,7 @@
 // my_string_functions that rests on the locale services of the platform.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace kn {
@@ -15,6 +16,9 @@ void WinLowerCased(uint32_t locale, void* buffer, bool wide);
 // Upper-cases the whole buffer as WinUpperCased does; returns the number of
 // characters mapped (the buffer's length).
 int32_t Capitalise(uint32_t locale, void* buffer, bool wide);
+// Upper-cases `length` characters of the buffer, zeros among them included
+// (a text may hold a zero that ends none of its words).
+int32_t Capitalise(uint32_t locale, void* buffer, size_t length, bool wide);
 // The character types of count units of the buffer into types, which holds
 // at least count entries: the basic classes (information type 1), the
 // direction classes (2) or the further classes (4); 8-bit text is read in the

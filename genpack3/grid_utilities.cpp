@@ -12,9 +12,9 @@ UnicodeString DecimalFormatIt(TGrid_data_rec& cell, std::int32_t grid_row, std::
         head.alignment = centre_aligned;
     switch (cell.data_type) {
     case ddt_number:
-        if (cell.n_and_disp.computed_value >= head.minimum)
-            return FormattedWithDecimals(cell.n_and_disp, head.decimals, thousands);
-        return {};
+        if (BelowHeadingMinimum(cell))
+            return {};
+        return FormattedWithDecimals(cell.n_and_disp, head.decimals, thousands);
     case ddt_julian_date:
         cell.data_type = ddt_string;
         cell.show_word = true;
@@ -31,6 +31,10 @@ UnicodeString DecimalFormatIt(TGrid_data_rec& cell, std::int32_t grid_row, std::
     default:
         return cell.word_details[dgso_main];
     }
+}
+
+bool BelowHeadingMinimum(const TGrid_data_rec& cell) {
+    return cell.data_type == ddt_number && cell.n_and_disp.computed_value < cell.GridHeading.minimum;
 }
 
 TGridOptions GridOptionsForListType(TKorvaneList list_type) {

@@ -20,6 +20,9 @@ namespace Grid_utilities {
 // the fixed rows takes the heading's output case when the heading allows it.
 UnicodeString DecimalFormatIt(TGrid_data_rec& cell, std::int32_t grid_row, std::int32_t fixed_rows,
                               bool thousands);
+// A number cell whose value lies below its heading's minimum, which the grid
+// and every export leave empty.
+bool BelowHeadingMinimum(const TGrid_data_rec& cell);
 TGridOptions GridOptionsForListType(TKorvaneList list_type);
 
 } // namespace Grid_utilities

@@ -28,6 +28,8 @@ enum class HK : std::uint8_t {
     F2, // a float shown with 2 decimals
     F3, // 3 decimals
     F4, // 4 decimals
+    G2, // a signed figure (a score below 0 means as much as one above), 2 decimals
+    G3, // a signed figure, 3 decimals
     D,  // a date
     DP, // a date plot
     PL, // a dispersion plot

@@ -37,8 +37,10 @@ KindLook LookOf(HK kind) {
     case HK::Q:
         return {right_aligned, 64, 2, true};
     case HK::F2:
+    case HK::G2:
         return {right_aligned, 72, 2, true};
     case HK::F3:
+    case HK::G3:
         return {right_aligned, 72, 3, true};
     case HK::F4:
         return {right_aligned, 72, 4, true};
@@ -59,6 +61,10 @@ TGrid_head32 RecordOf(const HeadingRow& row, std::int32_t column, std::int32_t n
     head.decimals = look.decimals;
     head.previous_decimals = look.decimals;
     head.numerical = look.numerical;
+    // A signed figure below 0 is shown as any other; the other columns
+    // keep 0, under which a count of -1 means none.
+    const bool signed_figure = row.kind == HK::G2 || row.kind == HK::G3;
+    head.minimum = signed_figure ? kNoHeadingMinimum : 0;
     head.percent_data = row.kind == HK::P || row.kind == HK::Q;
     head.heading_visible = 1;
     head.output_case = as_it_comes_output;

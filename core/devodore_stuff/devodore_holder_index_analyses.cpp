@@ -86,10 +86,15 @@ void T_WholeDevodoreHolder::SetupTempDevodores() {
     // A batch without statistics rows still needs the list of text 0.
     const std::int32_t lists = in_batch ? std::max(fStats->Count(), 1) : 1;
     const bool in_unicode = fIndexWords->IsTextFormatUnicode();
+    // Without dispersion the clusters hold none: their cells show it is not
+    // there, not a dispersion of 0.
+    const bool dispersion =
+        fIndexHandler && fIndexHandler->IndexSettings.cluster_settings.include_dispersion != 0;
     for (std::int32_t i = 0; i < lists; ++i) {
         auto list = CreateKNList<TKNDevoDore>(this, CurrentSignature[tt_devodore], lt_word_list);
         list->SetUnicode(in_unicode);
         list->SetGridHeadings(CopyOfBaseHeadings(lt_word_list));
+        list->StoredListInfo().SetHasDispersionData(dispersion);
         temp_cluster_devodores.push_back(std::move(list));
     }
 }

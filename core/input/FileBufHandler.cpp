@@ -1303,7 +1303,9 @@ void TBufferProcessor::CutLowerCaseWords() {
 
 void TBufferProcessor::Capitalise() {
     KindsChanged();
-    kn::Capitalise(WH->BaseHolder().LCID(), StartOfText, fCharSize == 2);
+    // The buffer's characters by count: a zero in the text ends no buffer.
+    kn::Capitalise(WH->BaseHolder().LCID(), StartOfText,
+                   static_cast<size_t>(std::max<int32_t>(ValidBufferCharacters, 0)), fCharSize == 2);
 }
 
 // ---------------------------------------------------------------------------

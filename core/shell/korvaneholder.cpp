@@ -270,8 +270,11 @@ TKorvaneList_set TKorvaneholder::ModifiedLists() {
     return result;
 }
 
+// Unattended (a script, silent running), no box is shown: the file is kept
+// among the duds, which the run reports once.
 void TKorvaneholder::HandleDudFile(const UnicodeString& aMessage) {
-    Kvane_error_dlgs_1::FailedToRead(aMessage);
+    if (!Global_run_without_error_messages)
+        Kvane_error_dlgs_1::FailedToRead(aMessage);
     dud_compute_files->Add(aMessage);
 }
 

@@ -10,6 +10,7 @@
 #include "genpack1/my_string_functions.h"
 #include "genpack1/my_string_functions_numbers.h"
 #include "genpack1/my_types_mini.h"
+#include "genpack3/grid_utilities.h"
 #include "genpack3/work_KN_base_edits.h"
 #include "lemmatiser/lemmatiser.h"
 #include "platform/rtl/character.h"
@@ -766,12 +767,6 @@ UnicodeString TKNBaseLemmaMatchCapableList::ExportedConcLineToTXT(const TGrid_da
 
 namespace {
 
-// A number below its heading's minimum, which the grid leaves empty (a
-// heading number of -1 for a hit outside any heading).
-bool ShownEmpty(const TGrid_data_rec& data) {
-    return data.data_type == ddt_number && data.n_and_disp.computed_value < data.GridHeading.minimum;
-}
-
 // The text of a cell once formatted, as the grid shows it: a cell with no
 // text (an empty Set or Tag) stays empty rather than reading "n/a".
 UnicodeString ShownText(const TGrid_data_rec& data) {
@@ -784,7 +779,7 @@ UnicodeString ShownText(const TGrid_data_rec& data) {
 // line, so only data rows are split into contexts and hit.
 UnicodeString TKNBaseLemmaMatchCapableList::DoExportaCellToTXT(TGrid_data_rec data, std::int32_t ADataRow,
                                                                std::int32_t) {
-    if (ShownEmpty(data))
+    if (Grid_utilities::BelowHeadingMinimum(data))
         return {};
     FormatDataAsString(data);
     if (ADataRow > 0 && IsConcColumn(data))
@@ -794,7 +789,7 @@ UnicodeString TKNBaseLemmaMatchCapableList::DoExportaCellToTXT(TGrid_data_rec da
 
 UnicodeString TKNBaseLemmaMatchCapableList::DoExportaCellToXML(TGrid_data_rec data, std::int32_t,
                                                                std::int32_t ATrueColumn) {
-    const bool empty = ShownEmpty(data);
+    const bool empty = Grid_utilities::BelowHeadingMinimum(data);
     FormatDataAsString(data);
     const UnicodeString name = XMLNameOf(data.GridHeading.heading, ATrueColumn);
     const UnicodeString text =
@@ -815,7 +810,7 @@ void TKNBaseLemmaMatchCapableList::ExportConcLineToRTF(const TGrid_data_rec& dr,
 
 void TKNBaseLemmaMatchCapableList::DoExportaCellToRTF(TGrid_data_rec data, std::int32_t ADataRow,
                                                       std::int32_t, TRtfWriter& RTFEdit) {
-    const bool empty = ShownEmpty(data);
+    const bool empty = Grid_utilities::BelowHeadingMinimum(data);
     FormatDataAsString(data);
     const bool data_row = ADataRow > 0;
     RTFEdit.SetFontSize(data_row ? 10 : 12);
@@ -982,7 +977,7 @@ void TKNBaseLemmaMatchCapableList::DoExportaCellToExcel(const TColRowAndSheet& T
         }
         break;
     case ddt_number:
-        if (!ShownEmpty(data))
+        if (!Grid_utilities::BelowHeadingMinimum(data))
             ExportNumberToExcelCell(ThisCellRec.RowNum, ThisCellRec.Colnum, data.n_and_disp,
                                     excel_column_formats, ThisCellRec.Colnum);
         break;

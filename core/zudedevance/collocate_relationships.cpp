@@ -8,6 +8,7 @@
 #include "core/shell/kvane_minimal_progress.h"
 #include "core/zudedevance/collocate_list.h"
 #include "core/zudedevance/whole_tindral_holder.h"
+#include "genpack1/GeneralRuntime2Const.h"
 #include "genpack1/Kdef.h"
 #include "genpack1/ZivUdaVu.h"
 #include "genpack1/logging_utilities.h"
@@ -353,6 +354,24 @@ void T_WholeTindralHolder::REComputeCollocateAssociation(
     work_done.Association_computed = true;
 }
 
+// Every word's zudedevance reads the texts again: a text that cannot be
+// read is kept among this holder's duds and reported the first time only,
+// where the saved files are.
+void T_WholeTindralHolder::ReportNewDudTexts(const T_WholeTindralHolder& word_run, std::int32_t saved,
+                                             std::int32_t row_count) {
+    for (std::int32_t k = 0; k < word_run.dud_compute_files->Count(); ++k) {
+        const UnicodeString& text = word_run.dud_compute_files->Strings(k);
+        if (dud_compute_files->IndexOf(text) >= 0)
+            continue;
+        dud_compute_files->Add(text);
+        if (ShowProgressNOutOfandMessageProc)
+            ShowProgressNOutOfandMessageProc(
+                saved, row_count,
+                FirstXCharactersOfString(Format(GeneralRuntime2Const::KNFailedToReadX(), {text}), 100,
+                                         false));
+    }
+}
+
 std::int32_t T_WholeTindralHolder::ComputeAndSaveCollocatesForWholeDevoDore(const UnicodeString& SaveFolder,
                                                                             TKNDevoDore& aVoxtal,
                                                                             TKNStatsList& aStatsList) {
@@ -426,6 +445,7 @@ std::int32_t T_WholeTindralHolder::ComputeAndSaveCollocatesForWholeDevoDore(cons
         } catch (const std::exception&) {
             made = false;
         }
+        ReportNewDudTexts(*holder, saved, row_count);
         // A stop asked for during the search ends the run before this word.
         if (global_panic_state != panic_no_panic)
             break;

@@ -237,7 +237,8 @@ public:
     // For each word of the word list within the collocate script settings'
     // limits: a zudedevance of the word over the statistics list's texts, its
     // collocates scored against the word list, saved as a tab-separated
-    // UTF-16 file in SaveFolder. The number of files saved.
+    // UTF-16 file in SaveFolder. The number of files saved. A text that
+    // cannot be read is reported once, through the progress procedure.
     std::int32_t ComputeAndSaveCollocatesForWholeDevoDore(const UnicodeString& SaveFolder,
                                                           TKNDevoDore& aVoxtal, TKNStatsList& aStatsList);
 
@@ -359,6 +360,9 @@ public:
     std::int32_t entries_first_found = 0;
 
 private:
+    // The texts a word's run could not read that this run had not met yet:
+    // kept and reported with the files saved so far.
+    void ReportNewDudTexts(const T_WholeTindralHolder& word_run, std::int32_t saved, std::int32_t row_count);
     // The item lists of a run.
     struct TTextRunItems {
         TSearchWordItems* search = nullptr;

@@ -273,6 +273,7 @@ std::int32_t TZurUvizoComputeOne::CompareDevodoresForKWs(TKNDevoDore& reference,
         pass.n_texts = n_texts;
         pass.affixes_matter = affixes_matter;
         first_pass_words_.clear();
+        text_types_weighed_ = 0;
         reference_types_weighed_ = 0;
         types_weighed_in_both_ = 0;
         if (handle_amount == KW_each_word_in_both)
@@ -280,7 +281,6 @@ std::int32_t TZurUvizoComputeOne::CompareDevodoresForKWs(TKNDevoDore& reference,
         KWPassOverOneList(pass, little_text, false);
         s.percent_little_wds_found_in_rc =
             static_cast<std::int32_t>(std::lround(found * 100.0 / std::max(1, found + not_found)));
-        list.wds_considered_for_Dice[little_text] = found + not_found;
         if (handle_amount == KW_each_word_in_both) {
             ShowProgressLongMessage(GeneralRuntime2Const::KNSecondPass());
             found = 0;
@@ -291,8 +291,10 @@ std::int32_t TZurUvizoComputeOne::CompareDevodoresForKWs(TKNDevoDore& reference,
             // compare the two vocabularies without scoring them.
             WeighReferenceTypes(pass);
         }
-        // The Dice coefficient of the two lists' types weighed: twice the
-        // types both have over the types of each.
+        // The Dice coefficient of the two lists' types of the minimum
+        // frequency, those its note names: twice the types both have over
+        // the types of each.
+        list.wds_considered_for_Dice[little_text] = text_types_weighed_;
         list.wds_considered_for_Dice[reference_corpus] = reference_types_weighed_;
         list.DiceCoefficient = Maths_routines::Dice_Coefficient(
             types_weighed_in_both_, list.wds_considered_for_Dice[little_text],
@@ -323,6 +325,10 @@ void TZurUvizoComputeOne::CutToMaxWanted(TKeyDevoDore& list, TKorvaneholder* kwh
         list.Set1Sort(main_sort, zuruvizo_log_likelihood);
         while (list.GetSortAscending(main_sort))
             list.ToggleMainSortAscends();
+        // Rows of equal keyness in their words' order, not in the order the
+        // passes happened to leave them.
+        list.Set1Sort(second_sort, zuruvizo_alphabetical);
+        list.SetSortAscending(second_sort, true);
         list.SortThem(0, list.Count() - 1);
     }
 }
@@ -408,32 +414,30 @@ std::int32_t TZurUvizoComputeOne::MatchingRow(TPass& pass, TKNDevoDore& walked, 
 
 TZurUvizoComputeOne::TRowStanding TZurUvizoComputeOne::Standing(TPass& pass, std::int32_t side,
                                                                 std::int32_t row, std::int32_t min_texts,
-                                                                std::int32_t& match) {
+                                                                std::int32_t& match, bool& counted) {
     TKNDevoDore& walked = *pass.lists[side];
     TKNDevoDore& other = *pass.lists[1 - side];
     const TKN_zuruvizo_settings_type32& s = pass.kw->KWSettings;
     const bool full_lemmas = s.full_lemma_processing != 0;
     match = -1;
+    counted = false;
     if (walked.Get(row)->JoinedElsewhere() && !full_lemmas)
         return TRowStanding::joined;
     const TDevodore_entry_rec& d = walked.Entry(row)->data;
-    // The minimum number of texts is met in the text list whichever list
-    // is walked: a reference word counts the texts that hold it on the
-    // text's side, none when the text lacks it.
-    const bool walking_text = side == little_text;
-    if (!walking_text)
-        match = MatchingRow(pass, walked, row, other);
-    const std::int32_t text_side_texts =
-        walking_text ? d.n_files : (match >= 0 ? other.Entry(match)->data.n_files : 0);
-    if (text_side_texts < min_texts)
-        return TRowStanding::too_few_texts;
     const std::int32_t weight =
         s.text_dispersion_keyness != 0 ? d.n_files : walked.CorrectFreq(row, full_lemmas);
-    if (weight < pass.thresholds.min_token_or_texts_freq)
-        return TRowStanding::too_rare;
-    if (walking_text)
+    counted = weight >= pass.thresholds.min_token_or_texts_freq;
+    // Each pass meets the minimum number of texts in the walked row's own
+    // list: a word the text lacks, in enough of the reference's texts, can
+    // still be a negative key word.
+    TRowStanding standing = TRowStanding::takes_part;
+    if (d.n_files < min_texts)
+        standing = TRowStanding::too_few_texts;
+    else if (!counted)
+        standing = TRowStanding::too_rare;
+    if (standing == TRowStanding::takes_part || (counted && side == reference_corpus))
         match = MatchingRow(pass, walked, row, other);
-    return TRowStanding::takes_part;
+    return standing;
 }
 
 void TZurUvizoComputeOne::KWPassOverOneList(TPass& pass, std::int32_t side, bool second_pass) {
@@ -456,17 +460,19 @@ void TZurUvizoComputeOne::KWPassOverOneList(TPass& pass, std::int32_t side, bool
             progress->ThisPercent(static_cast<std::int32_t>(row * 100 / rows));
         MyYieldProcess();
         std::int32_t match = -1;
-        const TRowStanding standing = Standing(pass, side, row, min_texts, match);
+        bool counted = false;
+        const TRowStanding standing = Standing(pass, side, row, min_texts, match, counted);
         if (standing == TRowStanding::joined) {
             s.devodore_has_lemmas = 1;
             continue;
         }
         ++words_considered;
+        if (counted)
+            NoteWeighed(side, row, match);
         if (standing == TRowStanding::too_few_texts)
             ++below_min_texts;
         if (standing != TRowStanding::takes_part)
             continue;
-        NoteWeighed(side, row, match);
         const TDevodore_entry_rec& d = walked.Entry(row)->data;
         Ttwo_KWlongints freqs{};
         Ttwo_KWlongints text_counts{};
@@ -491,6 +497,11 @@ void TZurUvizoComputeOne::KWPassOverOneList(TPass& pass, std::int32_t side, bool
             continue;
         if (!R.negative_score && (R.LogRatio < s.log_ratio_threshold || R.BIC_Score < s.BIC_score_threshold))
             continue;
+        // A word more frequent in the text was judged by the first pass,
+        // under the text's own number of texts: the second adds only
+        // negative key words.
+        if (second_pass && !R.negative_score)
+            continue;
         AddAKeyWord(pass, R, walked, row, second_pass, text_counts[other_side]);
     }
 }
@@ -498,6 +509,7 @@ void TZurUvizoComputeOne::KWPassOverOneList(TPass& pass, std::int32_t side, bool
 void TZurUvizoComputeOne::NoteWeighed(std::int32_t side, std::int32_t row, std::int32_t match) {
     if (side == little_text) {
         text_rows_weighed_[static_cast<std::size_t>(row)] = true;
+        ++text_types_weighed_;
         return;
     }
     ++reference_types_weighed_;
@@ -511,7 +523,9 @@ void TZurUvizoComputeOne::WeighReferenceTypes(TPass& pass) {
     for (std::int32_t row = 0; row < pass.lists[reference_corpus]->Count(); ++row) {
         MyYieldProcess();
         std::int32_t match = -1;
-        if (Standing(pass, reference_corpus, row, min_texts, match) == TRowStanding::takes_part)
+        bool counted = false;
+        Standing(pass, reference_corpus, row, min_texts, match, counted);
+        if (counted)
             NoteWeighed(reference_corpus, row, match);
     }
 }

@@ -119,14 +119,17 @@ private:
         bool affixes_matter = false;
     };
     // How a row of the list walked on `side` stands in its pass: a lemma
-    // member, in too few of the text list's texts, too rare, or weighed
-    // (its match in the other list, -1 for none, in `match`).
+    // member, in too few of its own list's texts, too rare, or weighed
+    // (its match in the other list, -1 for none, in `match`). `counted`
+    // tells whether it is a type of the minimum frequency, as the Dice
+    // coefficient counts types whatever their number of texts; a counted
+    // reference row gets its match too.
     enum class TRowStanding { joined, too_few_texts, too_rare, takes_part };
     TRowStanding Standing(TPass& pass, std::int32_t side, std::int32_t row, std::int32_t min_texts,
-                          std::int32_t& match);
+                          std::int32_t& match, bool& counted);
     void KWPassOverOneList(TPass& pass, std::int32_t side, bool second_pass);
-    // Notes a row weighed for the Dice coefficient: a text row, or a
-    // reference row and whether its match in the text was weighed too.
+    // Notes a type counted for the Dice coefficient: a text row, or a
+    // reference row and whether its match in the text was counted too.
     void NoteWeighed(std::int32_t side, std::int32_t row, std::int32_t match);
     // The reference's rows weighed as its pass would weigh them, when only
     // the text's words are handled.
@@ -148,9 +151,10 @@ private:
                       TKNDevoDore& text);
 
     std::unordered_set<std::string> first_pass_words_;
-    // The text rows weighed in the first pass, the reference rows weighed
-    // and how many of those the text's weighed rows also hold.
+    // The text types counted in the first pass, the reference types
+    // counted and how many of those the text's counted types also hold.
     std::vector<bool> text_rows_weighed_;
+    std::int32_t text_types_weighed_ = 0;
     std::int32_t reference_types_weighed_ = 0;
     std::int32_t types_weighed_in_both_ = 0;
     bool languages_differ_shown_ = false;

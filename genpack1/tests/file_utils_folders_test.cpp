@@ -44,6 +44,8 @@ TEST(FolderMacros, NamesBelowTheBaseUseTheMacrosAndExpandBack) {
         {u"/home/u/work/", u"/home/u/work/a/b.txt", u"$userdir/a/b.txt"},
         {u"/home/u/work/", u"/home/u/Work/a.txt", u"$user_drive/home/u/Work/a.txt"},
         {u"/home/u/work/", u"$userdir/a.txt", u"$userdir/a.txt"},
+        // A relative folder (a script's) stays as written, to be read back so.
+        {u"/home/u/work/", u"in/small", u"in/small"},
     };
     for (const Case& c : cases) {
         const UnicodeString macro = ConvertedUserFolderInFilename(c.base, c.name, true);

@@ -1,8 +1,10 @@
 #include "genpack1/ZivUdaVu.h"
 #include "genpack1/file_utils.h"
+#include "platform/rtl/text_decoding.h"
 #include "platform/testing/utf16_bytes.h"
 #include "platform/win/instance.h"
 
+#include <cstddef>
 #include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -76,7 +78,8 @@ TEST(FileBufferType, RecognisesMarksHeadsAndEightBitText) {
         {"caf\xC3\xA9", fc_UTF8, false, 0},
         {"\xCF\xF0\xE8\xE2\xE5", fc_ANSI, false, 0},
         {"ABCD\xE9", fc_ANSI, false, 0},
-        {std::string("abc\0\xE9", 5), fc_ASCII, false, 0}, // bytes after a zero play no part
+        // The whole text decides, bytes after a zero too, as for every reader.
+        {std::string("abc\0\xE9", 5), fc_ANSI, false, 0},
         {"PK\x03\x04rest", fc_Zip, false, 0},
         {"\xD0\xCF\x11\xE0rest", fc_Storage, false, 0},
         {std::string("\xDB\xA5\x2D\0rest", 8), fc_early_Word, false, 0},
@@ -94,7 +97,7 @@ TEST(FileBufferType, RecognisesMarksHeadsAndEightBitText) {
         {std::string(47, 'a') + "\xC3", fc_ANSI, false, 0},
         {std::string(33, 'a') + "\xC3\xA9" + std::string(15, 'c') + "\xED\xA0\x80", fc_ANSI, false, 0},
         {std::string(48, 'a'), fc_ASCII, false, 0},
-        {std::string(40, 'a') + std::string(1, '\0') + "\xE9", fc_ASCII, false, 0},
+        {std::string(40, 'a') + std::string(1, '\0') + "\xE9", fc_ANSI, false, 0},
     };
     for (const Case& c : cases) {
         const uint8_t* start = reinterpret_cast<const uint8_t*>(c.bytes.data());
@@ -104,6 +107,42 @@ TEST(FileBufferType, RecognisesMarksHeadsAndEightBitText) {
         EXPECT_EQ(r.UTF8_signed, c.signed_utf8) << c.bytes;
         EXPECT_EQ(r.signature_length, c.skipped) << c.bytes;
         EXPECT_EQ(p - start, c.skipped) << c.bytes;
+    }
+}
+
+// The corpus reader's first look and the reader of lists and scripts take
+// one decision for the same bytes: a Cyrillic word in UTF-16 without a mark
+// (its bytes all 7-bit) is UTF-16 for both, and a signature makes UTF-8 of
+// what follows, though it would also read as UTF-16 (Greek letters).
+TEST(FileBufferType, DecidesAsEveryReaderOfTextFilesDecides) {
+    const std::string cyrillic = Utf16LeBytes(u"мир");
+    const std::string signed_utf16 = BOM8 + "x" + Utf16LeBytes(u"αβγδεζηθικλμ");
+    struct Case {
+        const char* what;
+        std::string bytes;
+        TKNFileFormat fmt;
+        TextFileEncoding encoding;
+        std::size_t mark;
+        UnicodeString text;
+    } cases[] = {
+        {"a Cyrillic word in UTF-16", cyrillic, fc_UTF16, TextFileEncoding::Utf16LE, 0, u"мир"},
+        {"a signature before UTF-16", signed_utf16, fc_UTF8, TextFileEncoding::Utf8, 3,
+         Utf8ToUtf16(signed_utf16.substr(3))},
+        {"7-bit text", "plain text", fc_ASCII, TextFileEncoding::Utf8, 0, u"plain text"},
+        {"UTF-8", "\xD1\x81\xD0\xB0\xD0\xB4", fc_UTF8, TextFileEncoding::Utf8, 0, u"сад"},
+        {"8-bit text", "caf\xE9 noir", fc_ANSI, TextFileEncoding::EightBit, 0, u"caf\u00E9 noir"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const uint8_t* start = reinterpret_cast<const uint8_t*>(c.bytes.data());
+        const uint8_t* p = start;
+        const TKNFileFormatAndSignatureLen r = FileBufferType(p, static_cast<int64_t>(c.bytes.size()));
+        EXPECT_EQ(r.fmt, c.fmt);
+        EXPECT_EQ(p - start, static_cast<std::ptrdiff_t>(c.mark));
+        const DecodedTextFile decoded = DecodeTextFile(c.bytes, 1252);
+        EXPECT_EQ(decoded.encoding, c.encoding);
+        EXPECT_EQ(decoded.mark_length, c.mark);
+        EXPECT_EQ(decoded.text, c.text);
     }
 }
 
@@ -126,8 +165,8 @@ TEST(HandleTextFileReading, HandsTheTextToOneCallback) {
         {"\xCF\xF0\xE8\xE2\xE5", true, 1251, fc_ANSI, 1, 0, u"Приве", ""},
         {"\xCF\xF0\xE8\xE2\xE5", false, 1251, fc_ANSI, 0, 1, u"", "\xCF\xF0\xE8\xE2\xE5"},
         {"ABCD\xE9", true, 1252, fc_ANSI, 1, 0, u"ABCDé", ""},
-        {std::string("abc\0\xE9", 5), false, 1252, fc_ASCII, 0, 1, u"", "abc"},
-        {std::string("abc\0\xE9", 5), true, 1252, fc_ASCII, 1, 0, u"abc", ""},
+        {std::string("abc\0\xE9", 5), false, 1252, fc_ANSI, 0, 1, u"", "abc"},
+        {std::string("abc\0\xE9", 5), true, 1252, fc_ANSI, 1, 0, u"abc", ""},
         {"PK\x03\x04rest", true, 1252, fc_Zip, 0, 0, u"", ""},
         {"\xD0\xCF\x11\xE0rest", true, 1252, fc_Storage, 0, 0, u"", ""},
         {std::string("\xDB\xA5\x2D\0rest", 8), true, 1252, fc_early_Word, 0, 0, u"", ""},

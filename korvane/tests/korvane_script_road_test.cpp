@@ -359,5 +359,47 @@ TEST_F(KorvaneScriptRoadTest, AZudedevanceJobOverMixedTextsRunsWithoutAnyBox) {
     EXPECT_TRUE(fs::exists(Work() + "/out/love.tdr"));
 }
 
+// A word list saved by a script line over a corpus named relative to the
+// script's folder holds its folder as written, so that a later line's
+// collocates of it read its texts; a text gone since is reported once on the
+// script's output, with no box, and the run goes on with the others.
+TEST_F(KorvaneScriptRoadTest, CollocatesOfASavedListReadItsTextsAndReportAMissingOneOnceWithoutABox) {
+    // Every word is worth a collocates file.
+    test_support::WriteFileWhole(Suite() + "/korvane.ini",
+                                 "[ADVANCED]\r\ncollocate script min. word frequency=1\r\n"
+                                 "collocate script collocate-list min. total=1\r\n");
+    fs::create_directories(Work() + "/in/small");
+    test_support::WriteFileWhole(Work() + "/in/small/a.txt",
+                                 "the house is red and the cat sat in the house\r\n");
+    test_support::WriteFileWhole(Work() + "/in/small/b.txt", "a red house and a garden and the cat\r\n");
+    test_support::WriteFileWhole(Work() + "/list.txt",
+                                 "Voxtal output=\"out/all.lst\" corpus=\"in/small/*.txt\"\n");
+    const TScriptRunResult listed = RunScript("list.txt");
+    ASSERT_EQ(listed.status, 0) << listed.out << listed.err;
+    ASSERT_TRUE(listed.Has("\tout/all.lst saved OK")) << listed.out;
+
+    test_support::WriteFileWhole(Work() + "/colls.txt",
+                                 "Voxtal output=\"out/colls\" collocates of \"out/all.lst\"\n");
+    for (const bool b_there : {true, false}) {
+        SCOPED_TRACE(b_there ? "both texts there" : "b.txt gone");
+        if (!b_there)
+            fs::remove(Work() + "/in/small/b.txt");
+        fs::remove_all(Work() + "/out/colls");
+        const TScriptRunResult run = RunScript("colls.txt");
+        EXPECT_EQ(run.status, 0) << run.out << run.err;
+        EXPECT_EQ(run.err.find("message box"), std::string::npos) << run.err;
+        std::size_t failures = 0, saved = 0;
+        for (const std::string& line : run.Lines()) {
+            failures += line.ends_with(" Failed to read in/small/b.txt") ? 1 : 0;
+            saved += line.ends_with(" saved OK") ? 1 : 0;
+        }
+        EXPECT_EQ(failures, b_there ? 0u : 1u) << run.out;
+        // The words of a.txt still get their files.
+        EXPECT_GE(saved, 1u) << run.out;
+        EXPECT_TRUE(fs::exists(Work() + "/out/colls/THE.txt")) << run.out;
+        EXPECT_TRUE(run.Has("****** FINISHED ******")) << run.out;
+    }
+}
+
 } // namespace
 } // namespace kn

@@ -25,26 +25,42 @@ UnicodeString Utf16FromBytes(std::string_view bytes, bool big_endian) {
     return text;
 }
 
-TextFileEncoding TextFileEncodingOf(std::string_view bytes, size_t& mark_length) {
+TextFileEncodingFound FoundTextFileEncoding(std::string_view bytes) {
     using enum TextFileEncoding;
-    mark_length = 0;
+    TextFileEncodingFound found;
     if (bytes.starts_with(kMarkUtf16Le) || bytes.starts_with(kMarkUtf16Be)) {
-        mark_length = 2;
-        return bytes[0] == kMarkUtf16Le[0] ? Utf16LE : Utf16BE;
+        found.mark_length = 2;
+        found.encoding = bytes[0] == kMarkUtf16Le[0] ? Utf16LE : Utf16BE;
+        return found;
     }
-    if (bytes.starts_with(kSignatureUtf8)) {
-        mark_length = 3;
-        return Utf8;
+    // A signature is a mark: what follows it is UTF-8, whatever it might
+    // also read as.
+    if (bytes.starts_with(kSignatureUtf8))
+        found.mark_length = 3;
+    const std::string_view text = bytes.substr(found.mark_length);
+    const ByteText kind = ClassifyBytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    found.seven_bit = kind == ByteText::Ascii;
+    found.multi_byte = kind == ByteText::Utf8;
+    if (found.mark_length > 0)
+        return found;
+    // Well-formed UTF-8 with a character of more than one byte and no zero
+    // byte (most of any corpus) is never taken for UTF-16, so it is looked
+    // at once, not also in pairs of bytes. 7-bit bytes may still be UTF-16
+    // of a script such as Cyrillic, whose units' bytes are all below 0x80.
+    if (found.multi_byte && text.find('\0') == std::string_view::npos)
+        return found;
+    if (IsTextUnicode(text.data(), text.size())) {
+        found.encoding = Utf16LE;
+        return found;
     }
-    const ByteText kind = ClassifyBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-    const bool has_zero = bytes.find('\0') != std::string_view::npos;
-    // Well-formed UTF-8 without a zero byte is never taken for UTF-16, as
-    // the corpus reader decides; otherwise the contents may show UTF-16.
-    if (kind != ByteText::Other && !has_zero)
-        return Utf8;
-    if (IsTextUnicode(bytes.data(), bytes.size()))
-        return Utf16LE;
-    return kind != ByteText::Other ? Utf8 : EightBit;
+    found.encoding = kind != ByteText::Other ? Utf8 : EightBit;
+    return found;
+}
+
+TextFileEncoding TextFileEncodingOf(std::string_view bytes, size_t& mark_length) {
+    const TextFileEncodingFound found = FoundTextFileEncoding(bytes);
+    mark_length = found.mark_length;
+    return found.encoding;
 }
 
 DecodedTextFile DecodeTextFile(std::string_view bytes, uint32_t code_page) {

@@ -26,11 +26,25 @@ struct DecodedTextFile {
 // reader that keeps the bytes.
 TextFileEncoding TextFileEncodingOf(std::string_view bytes, size_t& mark_length);
 
+// That decision, with what the bytes are as one-byte text (7-bit only,
+// well-formed UTF-8 with a character of more than one byte, or neither),
+// for the corpus reader, which tells ASCII from UTF-8: one decision for
+// every reader of the same bytes.
+struct TextFileEncodingFound {
+    TextFileEncoding encoding = TextFileEncoding::Utf8;
+    size_t mark_length = 0;
+    bool seven_bit = false;  // every byte after the mark is below 0x80
+    bool multi_byte = false; // well-formed UTF-8 holding a character of more than one byte
+};
+TextFileEncodingFound FoundTextFileEncoding(std::string_view bytes);
+
 // Decides, in this order: a byte-order mark (UTF-16 LE, UTF-16 BE) or the
-// UTF-8 signature; UTF-16 LE without a mark where the contents show it (a
-// zero byte among text that reads as UTF-16); well-formed UTF-8 (7-bit text
-// among it); otherwise 8-bit text in `code_page` (0: the system's). The
-// mark is no character of the text; nothing else is dropped or changed.
+// UTF-8 signature; well-formed UTF-8 with a character of more than one byte
+// and no zero byte; UTF-16 LE without a mark where the contents show it
+// (text of one script that reads as UTF-16, such as Cyrillic, whose bytes
+// may all be 7-bit); well-formed UTF-8 (7-bit text among it); otherwise
+// 8-bit text in `code_page` (0: the system's). The mark is no character of
+// the text; nothing else is dropped or changed.
 DecodedTextFile DecodeTextFile(std::string_view bytes, uint32_t code_page = 0);
 
 // UTF-16 units from their bytes; an odd last byte is no unit.

@@ -755,8 +755,11 @@ bool IsTextUnicode(const void* bytes, size_t size) {
         return false;
     // Text of one script lies in few blocks below U+2000 (the letters, with
     // spaces and punctuation in block 0); bytes of 8-bit text, taken in
-    // pairs, mostly land at U+2000 and above.
+    // pairs, mostly land at U+2000 and above. Below U+2000 the letters of
+    // one script share their high byte, where 7-bit bytes taken in pairs
+    // (a list with a control character) scatter over many.
     size_t low = 0;
+    std::array<size_t, 0x20> by_high_byte{};
     for (size_t i = 0; i < units; ++i) {
         const char16_t u = unit(i);
         if (DisallowedUnit(u))
@@ -769,10 +772,13 @@ bool IsTextUnicode(const void* bytes, size_t size) {
         }
         if (U16_IS_TRAIL(u))
             return false;
-        if (u < 0x2000)
+        if (u < 0x2000) {
             ++low;
+            ++by_high_byte[u >> 8];
+        }
     }
-    return low * 4 >= units * 3;
+    const size_t script = *std::max_element(by_high_byte.begin() + 1, by_high_byte.end());
+    return low * 4 >= units * 3 && (by_high_byte[0] + script) * 4 >= units * 3;
 }
 
 } // namespace kn

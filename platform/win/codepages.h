@@ -69,7 +69,8 @@ ByteText ClassifyBytes(const uint8_t* b, size_t n);
 // read as UTF-16 little-endian text without a mark. Only even sizes can pass;
 // ASCII, UTF-8 and 8-bit code-page texts are rejected. Scripts whose letters
 // lie below U+2000 (Latin, Greek, Cyrillic, Hebrew, Arabic, Indic ...) are
-// recognised.
+// recognised, the units below U+2000 mostly in block 0 and one other (7-bit
+// bytes with control characters, taken in pairs, scatter over many).
 bool IsTextUnicode(const void* bytes, size_t size);
 
 } // namespace kn

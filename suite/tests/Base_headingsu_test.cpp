@@ -146,6 +146,31 @@ TEST(BaseHeadingsu, TheColumnsTheListsRelyOnHaveTheirKind) {
     }
 }
 
+// Scores that can fall below 0 have no minimum, so a negative key word's
+// or collocate's figure is shown; every other column keeps 0, below which
+// a number (a heading number of -1 for none) is left empty.
+TEST(BaseHeadingsu, OnlySignedFiguresShowNumbersBelowZero) {
+    const std::set<std::u16string> signed_figures = {u"BIC",       u"Keyness",  u"Log_R",   u"MI",
+                                                     u"MI3",       u"Z",        u"T Score", u"Log Ratio",
+                                                     u"Delta P A", u"Delta P B"};
+    const TKorvaneList lists[] = {lt_keyword_list,     lt_KW_plot_list,
+                                  lt_collocate_list,   lt_index_relationship_list,
+                                  lt_zudedevance_list, lt_word_list};
+    std::set<std::u16string> seen;
+    for (const TKorvaneList list_type : lists)
+        for (const auto& head : StandardHeadingTable(list_type)) {
+            const std::u16string text = HStringFromN(head.localization_number);
+            SCOPED_TRACE(testing::Message() << "list type " << int(list_type) << " " << Utf16ToUtf8(text));
+            if (signed_figures.contains(text)) {
+                seen.insert(text);
+                EXPECT_LE(head.minimum, kNoHeadingMinimum);
+            } else {
+                EXPECT_EQ(head.minimum, 0.0f);
+            }
+        }
+    EXPECT_EQ(seen, signed_figures);
+}
+
 TEST(BaseHeadingsu, TextsThatCodeLooksForAreExact) {
     auto text = [](TKorvaneList t, int col) {
         return HStringFromN(StandardHeadingTable(t).at(col).localization_number);

@@ -17,7 +17,7 @@ namespace kn {
 inline constexpr std::int32_t kColumnsLayoutHelpContext = 1320;
 inline constexpr std::int32_t kColumnsComputeHelpContext = 1270;
 // A minimum at or below this has no threshold.
-inline constexpr float kNoThreshold = -999999.0f;
+inline constexpr float kNoThreshold = kNoHeadingMinimum;
 
 // "(" and "[" count one up, ")" and "]" one down; 0 when they match.
 std::int32_t BracketBalance(const UnicodeString& expression);

@@ -246,10 +246,13 @@ std::int64_t TFileViewerLogic::TextUnits() const {
 std::uint16_t TFileViewerLogic::TextUnit(std::int64_t unit) const {
     if (!IsUnicode16())
         return buffer[static_cast<std::size_t>(encodingsize + unit)];
-    const auto at = static_cast<std::size_t>(encodingsize + 2 * unit);
-    const bool big_endian = buffer[0] == 0xFE;
-    return static_cast<std::uint16_t>(big_endian ? (buffer[at] << 8 | buffer[at + 1])
-                                                 : (buffer[at + 1] << 8 | buffer[at]));
+    return UnitInFileOrder(encodingsize + 2 * unit);
+}
+
+std::uint16_t TFileViewerLogic::UnitInFileOrder(std::int64_t pos) const {
+    const std::uint16_t unit = UnitAt(buffer, pos);
+    const bool big_endian = buffer.size() > 1 && buffer[0] == 0xFE && buffer[1] == 0xFF;
+    return big_endian ? static_cast<std::uint16_t>(unit >> 8 | unit << 8) : unit;
 }
 
 std::int64_t TFileViewerLogic::LineEndFrom(std::int64_t from) const {
@@ -375,7 +378,8 @@ std::vector<TCell> TFileViewerLogic::RowCells(std::int64_t row) const {
         }
         cell.blank = false;
         if (delicacy == as_words) {
-            cell.value = UnitAt(buffer, pos);
+            // A cell shows the unit the text holds, whichever its byte order.
+            cell.value = UnitInFileOrder(pos);
             cell.digits = IntToHex(cell.value, 4);
             pos += 2;
         } else {
@@ -423,13 +427,7 @@ std::int64_t TFileViewerLogic::Search(const UnicodeString& edit_text) {
         if (hit != finish)
             found = hit - buffer.data();
     } else {
-        // The cells show units little-endian; a big-endian text holds the
-        // word's units the other way round.
-        const bool big_endian = buffer.size() > 1 && buffer[0] == 0xFE && buffer[1] == 0xFF;
-        const auto unit_of = [&](std::int64_t at) {
-            const std::uint16_t unit = UnitAt(buffer, at);
-            return big_endian ? static_cast<std::uint16_t>(unit >> 8 | unit << 8) : unit;
-        };
+        const auto unit_of = [&](std::int64_t at) { return UnitInFileOrder(at); };
         for (std::int64_t pos = start; pos + 2 * static_cast<std::int64_t>(work.size()) <= end; pos += 2) {
             bool same = true;
             for (std::size_t k = 0; k < work.size() && same; ++k)
@@ -458,7 +456,7 @@ TAnomalyReport TFileViewerLogic::CheckAnomalies(const std::function<void(std::in
         }
         if ((pos & 0x200) && progress)
             progress(static_cast<std::int32_t>(pos * 100 / text_size));
-        const std::uint16_t value = unit == 2 ? UnitAt(buffer, pos) : buffer[static_cast<std::size_t>(pos)];
+        const std::uint16_t value = unit == 2 ? UnitInFileOrder(pos) : buffer[static_cast<std::size_t>(pos)];
         if (value == 0) {
             if (has_zeroes)
                 continue;
@@ -472,7 +470,7 @@ TAnomalyReport TFileViewerLogic::CheckAnomalies(const std::function<void(std::in
             } else {
                 const std::int64_t from = std::max<std::int64_t>(pos - 98, encodingsize);
                 for (std::int64_t p = from; p + 2 <= pos; p += 2)
-                    report.before_zero += static_cast<char16_t>(UnitAt(buffer, p));
+                    report.before_zero += static_cast<char16_t>(UnitInFileOrder(p));
             }
         } else if (value < 32 && value != 9 && value != 10 && value != 13) {
             ++report.counts[value];

@@ -161,6 +161,9 @@ private:
     void IndexLines();
     std::int64_t TextUnits() const;
     std::uint16_t TextUnit(std::int64_t unit) const;
+    // The 16-bit unit at byte `pos`, in the file's own order (big-endian
+    // after the mark FE FF, little-endian otherwise).
+    std::uint16_t UnitInFileOrder(std::int64_t pos) const;
     // The first CR or LF at or after `from`, or the text's end.
     std::int64_t LineEndFrom(std::int64_t from) const;
     TLineSpan LineSpan(std::int32_t index) const;

@@ -108,7 +108,10 @@ void TFileJoiner::WritePending() {
     if (pending_texts_.empty())
         return;
     std::string bytes;
-    if (!ReadExisting(pending_file_, bytes) || !SafeReplaceFile(pending_file_, bytes + pending_))
+    const bool read = ReadExisting(pending_file_, bytes);
+    if (read && form_.recode_disk_text)
+        bytes = Utf16ToUtf8(AnsiBytesToUnicode(bytes));
+    if (!read || !SafeReplaceFile(pending_file_, bytes + pending_))
         for (const UnicodeString& text : pending_texts_)
             not_written_.push_back({text, pending_file_});
     pending_.clear();
@@ -127,6 +130,7 @@ TJoinerForm TFileJoiner::FormOfExisting(const UnicodeString& name) {
     TJoinerForm form;
     form.encoding = decoded.encoding;
     form.holds_bytes = true;
+    form.on_disk = true;
     form.seven_bit =
         decoded.encoding == TextFileEncoding::Utf8 && decoded.mark_length == 0 && IsSevenBit(bytes);
     return form;
@@ -166,16 +170,40 @@ std::string TFileJoiner::JoinedBytes(const DecodedTextFile& text, const TStringL
         form_.seven_bit = true;
         form_.encoding = TextFileEncoding::Utf8;
     }
-    std::string bytes;
-    if (starts_file && form_.mark)
-        bytes += MarkOf(form_.encoding);
-    auto write_line = [&](const UnicodeString& line) {
-        bytes += EncodedLine(line + u"\r\n", form_.encoding, lost);
+    const auto encoded = [&](bool& lacking) {
+        std::string bytes;
+        if (starts_file && form_.mark)
+            bytes += MarkOf(form_.encoding);
+        auto write_line = [&](const UnicodeString& line) {
+            bytes += EncodedLine(line + u"\r\n", form_.encoding, lacking);
+        };
+        write_line(EndOfTextLine(joiner_settings.eot, joiner_files_handled));
+        for (int i = 0; i < lines.Count(); ++i)
+            write_line(lines[i]);
+        return bytes;
     };
-    write_line(EndOfTextLine(joiner_settings.eot, joiner_files_handled));
-    for (int i = 0; i < lines.Count(); ++i)
-        write_line(lines[i]);
+    bool lacking = false;
+    std::string bytes = encoded(lacking);
+    if (lacking && form_.encoding == TextFileEncoding::EightBit) {
+        // Characters the code page lacks: the file takes UTF-8, which
+        // holds every text, rather than losing them.
+        TurnEightBitFileToUtf8();
+        lacking = false;
+        bytes = encoded(lacking);
+    }
+    lost = lost || lacking;
     return bytes;
+}
+
+void TFileJoiner::TurnEightBitFileToUtf8() {
+    const std::size_t before = pending_.size();
+    pending_ = Utf16ToUtf8(AnsiBytesToUnicode(pending_));
+    const std::int64_t bytes_now =
+        std::int64_t{current_joiner_rec.create_bytes} + static_cast<std::int64_t>(pending_.size() - before);
+    current_joiner_rec.create_bytes = static_cast<std::int32_t>(
+        std::min<std::int64_t>(bytes_now, std::numeric_limits<std::int32_t>::max()));
+    form_.encoding = TextFileEncoding::Utf8;
+    form_.recode_disk_text = form_.on_disk;
 }
 
 void TFileJoiner::StartJoinerFile(std::int32_t n) {

@@ -10,7 +10,8 @@
 // UTF-8 (with the signature where that text had one) or the system's 8-bit
 // code page; a later text is written in that form, and a UTF-8 or UTF-16
 // text after 7-bit text alone makes the file UTF-8, so that no character is
-// lost. Only an 8-bit joiner file can lack a character. A joiner
+// lost. An 8-bit joiner file that meets a text its code page cannot hold
+// becomes UTF-8 as a whole, what it held already included. A joiner
 // file is written through the safe file routine when the joiner moves on to
 // another file or finishes, so a text counts as joined only once its joiner
 // file was written; the texts that could not be written, and those that
@@ -56,6 +57,10 @@ struct TJoinerForm {
     bool seven_bit = false;
     // The file begins with a mark (written before its first text).
     bool mark = false;
+    // The file holds text on disk, and that 8-bit text is to be rewritten
+    // as UTF-8 before the pending bytes are appended.
+    bool on_disk = false;
+    bool recode_disk_text = false;
 };
 
 // A text that was not written, and the joiner file it was meant for.
@@ -101,6 +106,9 @@ private:
     void ChooseFormFor(const DecodedTextFile& text, bool text_seven_bit);
     // The end-of-text line and the text's lines in the file's form.
     std::string JoinedBytes(const DecodedTextFile& text, const TStringList& lines, bool& lost);
+    // An 8-bit joiner file becomes UTF-8: the bytes pending now, and those
+    // on disk when it is written.
+    void TurnEightBitFileToUtf8();
 
     bool has_saved = false;
     UnicodeString current_filename;

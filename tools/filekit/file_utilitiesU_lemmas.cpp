@@ -112,7 +112,10 @@ void THeadWordStringlistWithSubStringlist::ProcessedLines(TStringList& lines) co
 std::int32_t THeadWordStringlistWithSubStringlist::ProcessAndSaveToFile(const UnicodeString& FileName) const {
     TStringList lines;
     ProcessedLines(lines);
-    lines.SaveToFile(FileName, teUnicode);
+    // Pairs none of which is frequent enough give no list, rather than a
+    // file holding only its byte-order mark.
+    if (lines.Count() > 0)
+        lines.SaveToFile(FileName, teUnicode);
     return lines.Count();
 }
 

@@ -48,8 +48,8 @@ public:
     std::int32_t HeadWordFreq(int index) const;
     int IndexOfVariant(int i, const UnicodeString& wd) const;
     // Writes the headwords and variants frequent enough, and made of
-    // letters, as UTF-16 with its mark; the number of lines written.
-    // Raises the writing error.
+    // letters, as UTF-16 with its mark; the number of lines written. No
+    // line writes no file. Raises the writing error.
     std::int32_t ProcessAndSaveToFile(const UnicodeString& FileName) const;
     // The lines ProcessAndSaveToFile writes.
     void ProcessedLines(TStringList& lines) const;

@@ -63,8 +63,11 @@ protected:
     }
     void TearDown() override { SetClipboardBackend(previous_); }
 
-    void Copy(int left, int top, int right, int bottom, bool text, bool picture, bool headings,
-              bool numbers) {
+    // Copies the cells from the grid showing `shown` (the fixture's list
+    // when none is given).
+    void Copy(int left, int top, int right, int bottom, bool text, bool picture, bool headings, bool numbers,
+              TGridTestList* shown = nullptr) {
+        TGridTestList& copied = shown ? *shown : list;
         grid->SetSelection(TGridRect{left, top, right, bottom});
         grid->clipboard_settings = TKNClipboardSettings{static_cast<std::uint8_t>(text),
                                                         static_cast<std::uint8_t>(picture),
@@ -73,11 +76,11 @@ protected:
                                                         {}};
         grid->StartOrStopClipboard(true);
         EXPECT_EQ(grid->OutputMode(), pra_clipboard);
-        EXPECT_TRUE(list.DoingClipboardOperation);
+        EXPECT_TRUE(copied.DoingClipboardOperation);
         grid->StartOrStopClipboard(false);
         EXPECT_EQ(grid->OutputMode(), pra_screen);
-        EXPECT_FALSE(list.DoingClipboardOperation);
-        EXPECT_FALSE(list.ExportingReducedTextChars);
+        EXPECT_FALSE(copied.DoingClipboardOperation);
+        EXPECT_FALSE(copied.ExportingReducedTextChars);
     }
 
     // Whether the pasted picture has anything but white in the rectangle.
@@ -180,6 +183,29 @@ TEST_F(GridClipboard, ACopyBegunAgainReplacesTheFirstAndSendingWithoutOneDoesNot
     ASSERT_TRUE(clipboard->picture.has_value());
     EXPECT_EQ(clipboard->picture->Width, 70);
     EXPECT_EQ(clipboard->opens, 1);
+}
+
+// A key-word list's BIC, keyness and log ratio are signed: a negative key
+// word's figures are shown, and copied, with their sign, as a positive
+// one's are (YOU against a reference: keyness -232.84).
+TEST_F(GridClipboard, AKeyWordListsSignedFiguresAreCopiedWithTheirSign) {
+    TGridTestList key_words{lt_keyword_list, grid_zuruvizo, 2};
+    constexpr std::int32_t kBIC = 7;
+    const float figures[2][3] = {{-3.56f, -232.84f, -1.75f}, {220.6f, 232.12f, 3.2f}};
+    key_words.cells = [&](std::int32_t col, std::int32_t row, TGrid_data_rec d) {
+        if (col < kBIC || col > kBIC + 2 || row > 1)
+            return d;
+        d.data_type = ddt_number;
+        d.n_and_disp.number_display = gdd_only_as_float;
+        d.n_and_disp.computed_value = figures[row][col - kBIC];
+        return d;
+    };
+    Bind(key_words);
+    Copy(kBIC, 1, kBIC + 2, 2, true, false, true, true, &key_words);
+    ASSERT_TRUE(clipboard->text.has_value());
+    EXPECT_EQ(Split(*clipboard->text, u"\r\n"),
+              (std::vector<UnicodeString>{u"N\tBIC\tKeyness\tLog_R", u"1\t-3.56\t-232.84\t-1.75",
+                                          u"2\t220.60\t232.12\t3.20"}));
 }
 
 TEST_F(GridClipboard, CellsGoToTheLinesOfTheCopyOnlyWithTabsBetween) {

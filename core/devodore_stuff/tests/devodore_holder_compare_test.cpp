@@ -95,14 +95,14 @@ protected:
     }
 
     // p value 0.05, negatives kept, up to 100 key words.
-    static void SetSharedThresholds(std::int16_t min_freq) {
+    static void SetSharedThresholds(std::int16_t min_freq, float min_texts_percent = 0) {
         TKN_zuruvizo_settings_type32 s{};
         GetZuruvizoSettings(false, s);
         s.min_LL_P_value = 0.05f;
         s.min_token_or_texts_freq = min_freq;
         s.max_wanted = 100;
         s.exclude_negatives = false;
-        s.min_texts_percent = 0;
+        s.min_texts_percent = min_texts_percent;
         s.log_ratio_threshold = 0;
         s.BIC_score_threshold = 0;
         SetZuruvizoSettings(s);
@@ -116,14 +116,21 @@ protected:
     // saved as `lst`.
     void SaveWordListOf(const std::u16string& txt, const std::string& bytes, const std::u16string& lst,
                         std::uint32_t lcid = 1033) {
+        SaveWordListOfTexts({{txt, bytes}}, lst, lcid);
+    }
+    // The texts, each a file of its own, counted into one word list.
+    void SaveWordListOfTexts(const std::vector<std::pair<std::u16string, std::string>>& texts,
+                             const std::u16string& lst, std::uint32_t lcid = 1033) {
         TTextsett_rec32 settings{};
         GetTextSettings(settings);
         const std::uint32_t was = settings.language_info.lcid;
         settings.language_info.lcid = lcid;
         SetTextSettings(settings);
-        Write(txt, bytes);
         TKNFileDetails chosen(false, tt_devodore);
-        ASSERT_TRUE(chosen.ToolAddAFile(Path(txt)));
+        for (const auto& [txt, bytes] : texts) {
+            Write(txt, bytes);
+            ASSERT_TRUE(chosen.ToolAddAFile(Path(txt)));
+        }
         auto holder = NewHolder();
         std::int32_t converted = -1;
         ASSERT_TRUE(holder->MakeDevodore(chosen, simple_list, lt_word_list, converted));
@@ -207,6 +214,59 @@ TEST_F(DevodoreHolderCompareTest, KeyWordsOfTheFirstListAgainstTheSecondWithThei
         // The user's minimal-processing choice is as it was, nothing busy.
         EXPECT_FALSE(GetFastMinimalProcessing(tt_devodore));
         EXPECT_FALSE(Global_Busy_Dont_Show_Data);
+    }
+}
+
+std::string Words(const std::string& word, int times) {
+    std::string all;
+    for (int i = 0; i < times; ++i)
+        all += word + " ";
+    return all;
+}
+
+TEST_F(DevodoreHolderCompareTest, TheDiceNoteCountsEachListsTypesOfTheFrequencyItNamesWhateverTheirTexts) {
+    // Four texts of 200 running words against four of 400, a word of the
+    // minimum frequency being a type whether or not it is in enough texts:
+    //          a (texts)   b (texts)
+    //   THE    170 (4)     361 (4)
+    //   CAT     20 (2)       1 (1)
+    //   GIN     10 (1)       2 (2)
+    //   DOG      0          30 (3)
+    //   LOG      0           6 (2)
+    // At 1 or more: a's 3 types, b's 5, 3 in both: 2 x 3 / (3 + 5). At 3,
+    // which falls to 2 in a text of 200 words: a's 3, b's 4 (no CAT), THE
+    // and GIN in both: 2 x 2 / (3 + 4).
+    SaveWordListOfTexts({{u"a1.txt", Words("cat", 10) + Words("the", 30) + Words("gin", 10)},
+                         {u"a2.txt", Words("cat", 10) + Words("the", 40)},
+                         {u"a3.txt", Words("the", 50)},
+                         {u"a4.txt", Words("the", 50)}},
+                        u"a.lst");
+    SaveWordListOfTexts({{u"b1.txt", Words("the", 89) + Words("dog", 10) + "gin"},
+                         {u"b2.txt", Words("the", 89) + Words("dog", 10) + "gin"},
+                         {u"b3.txt", Words("the", 87) + Words("dog", 10) + Words("log", 3)},
+                         {u"b4.txt", Words("the", 96) + "cat " + Words("log", 3)}},
+                        u"b.lst");
+    struct Case {
+        std::int16_t min_freq;
+        float min_texts_percent;
+        std::u16string note;
+    };
+    const Case cases[] = {
+        {1, 0, u"Dice coefficient, based on 3 and 5 types of 1 or greater frequency = 0.750"},
+        {1, 50, u"Dice coefficient, based on 3 and 5 types of 1 or greater frequency = 0.750"},
+        {3, 50, u"Dice coefficient, based on 3 and 4 types of 2 or greater frequency = 0.571"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Utf16ToUtf8(c.note) + " at " + std::to_string(c.min_texts_percent));
+        SetSharedThresholds(c.min_freq, c.min_texts_percent);
+        MessageBoxTestMode boxes;
+        boxes.QueueAnswer(mrOk);
+        auto holder = NewHolder();
+        const std::int32_t notes_before = holder->MainNotes().Count();
+        ASSERT_EQ(holder->ComparedDevodores(Path(u"a.lst"), Path(u"b.lst"), KW_each_word_in_both).OK, 1);
+        ASSERT_EQ(holder->MainNotes().Count(), notes_before + 1);
+        const UnicodeString line = holder->MainNotes().Strings(notes_before);
+        EXPECT_EQ(line.substr(line.find(u'\t') + 1), c.note);
     }
 }
 

@@ -287,6 +287,30 @@ TEST_F(HolderIndexAnalysesTest, ClustersBecomeTheMainListWithTheFramesTheyShareA
     EXPECT_TRUE(NotesHold(holder->MainNotes(), u"cluster size = 4"));
 }
 
+// With dispersion off (the default) the clusters' dispersion is not
+// worked out, and its cells say so rather than show 0.000; with it on, the
+// cells show the values worked out.
+TEST_F(HolderIndexAnalysesTest, TheClustersDispersionIsShownOnlyWhereItWasWorkedOut) {
+    BuildIndex({{u"fish.txt", kFishText}, {u"more.txt", kFishText + " Red fish swim fast."}});
+    for (const std::uint8_t include : {std::uint8_t{0}, std::uint8_t{1}}) {
+        SCOPED_TRACE(static_cast<int>(include));
+        auto holder = OpenedIndex([include](TDevodore_index_settings_rec& index) {
+            index.cluster_settings.include_dispersion = include;
+        });
+        ASSERT_TRUE(holder->ComputeClusters());
+        TKNDevoDore& list = holder->WLWords();
+        ASSERT_GT(list.Count(), 0);
+        constexpr std::int32_t kDispersionColumn = 6;
+        for (std::int32_t i = 0; i < list.Count(); ++i) {
+            const TNumberDisplayAndSinglesRec cell = list.NumericalData(kDispersionColumn, i);
+            if (include == 0)
+                EXPECT_EQ(cell.computed_value, kNotApplicableValue) << i;
+            else
+                EXPECT_EQ(cell.computed_value, list.Entry(i)->data.dispersion) << i;
+        }
+    }
+}
+
 TEST_F(HolderIndexAnalysesTest, ClustersStopWhereTheSentenceRuleEndsASentenceOrPunctuationStandsApart) {
     // Full stops and commas standing apart from the words, as some corpora
     // write them, and stops touching them. A full stop ends a sentence when

@@ -21,6 +21,7 @@
 #include "genpack1/my_types.h"
 #include "genpack1/my_types_mini.h"
 #include "platform/rtl/classes.h"
+#include "platform/rtl/utf16_bytes.h"
 #include "platform/testing/temp_file_fixture.h"
 #include "platform/zip/zip_archive.h"
 #include "sharedbuf/sharedbuf.h"
@@ -180,6 +181,21 @@ TEST_F(DevodoreHolderTest, TwoTextsMakeOneWordListWithStatisticsAndAFrequencyOrd
     EXPECT_EQ(holder->DevodoreCounts().original_entries, 4);
     EXPECT_EQ(holder->Stats().Overall_stats.base.entries, 4);
     EXPECT_TRUE(NotesHold(holder->MainNotes(), u"based on 2 files"));
+}
+
+// A zero in a text ends no buffer: the words after it are upper-cased and
+// counted with those before it, in 8-bit and in UTF-16 texts alike.
+TEST_F(DevodoreHolderTest, WordsAfterAZeroInTheTextAreCountedInUpperCaseWithTheOthers) {
+    using namespace std::string_literals;
+    WriteTexts(
+        {{u"zero_ansi.txt", "end x\0 end end"s}, {u"zero_utf16.txt", Utf16LeWithMark(u"end x\0 end end"s)}});
+    for (const char16_t* name : {u"zero_ansi.txt", u"zero_utf16.txt"}) {
+        SCOPED_TRACE(Utf16ToUtf8(name));
+        auto holder = NewHolder();
+        std::int32_t converted = -1;
+        ASSERT_TRUE(holder->MakeDevodore(*Chosen({name}), simple_list, lt_word_list, converted));
+        EXPECT_EQ(RowsOf(holder->WLWords()), (Rows{{"END", {3, 1}}, {"X", {1, 1}}}));
+    }
 }
 
 TEST_F(DevodoreHolderTest, LstFileHoldsItsSectionsInOrderAndNothingAfter) {

@@ -3,7 +3,10 @@
 // two search words, other cluster and collocate settings and a rare word,
 // searched on one thread and on several. The digests are those of the lists
 // as this program saved them before their counting was reworked for speed:
-// a change in them is a change in the files users save.
+// a change in them is a change in the files users save. The collocates'
+// digests changed once since: when the headings they keep of the signed
+// scores (MI, MI3, Z, T score, log ratio, Delta P) lost the minimum of 0
+// that hid every value below it; their rows did not move.
 #include "core/input/TagHandlingGeneral.h"
 #include "core/input/shared_chosen_files.h"
 #include "core/zudedevance/collocate_list.h"
@@ -145,7 +148,7 @@ TEST_F(ZudedevanceAnalysesSavedTest, TheAnalysesSaveAsBefore) {
          2,
          4,
          coll_stop_sentence,
-         "1271d67c5519490496eebae1682b706f82a8773b164f84c0f1b1d9ee85bd934f",
+         "9598f6a45407e609794b0158551a1975590de4a150553ee14998362841cd8cb4",
          "365c358ae984920746d4515b9baff651d76d435d506097fc80af3eda21124ff1",
          "3d033e3aaa415450aec09b78375507367629f45021afc36a47856159ad6d64ef"},
         {"two search words, kept apart",
@@ -155,7 +158,7 @@ TEST_F(ZudedevanceAnalysesSavedTest, TheAnalysesSaveAsBefore) {
          2,
          3,
          coll_stop_punctuation,
-         "b2545c7791b3b31b55f2b6484bf0c3cffa9811235eb1f1b2c82f1a3a8461da0a",
+         "25bd9761794f5171991ae4aa599b021dd7c38b8513ec473fc3972024c5cdeb51",
          "f03e3a4056508760ecadd99d716ba04dee32fe55039cdfe49fb4f71de20f39c6",
          "6915e5dce9ff6f6183b4e2e8e97566dd534e481feef0fa9148800a497f293ced"},
         {"two search words, merged, case kept, no stop",
@@ -166,7 +169,7 @@ TEST_F(ZudedevanceAnalysesSavedTest, TheAnalysesSaveAsBefore) {
          5,
          coll_stop_none,
 
-         "ecff471014c996248f5cc7e90ac2787d6f2d140f249c05f06838bfddbaee36d8",
+         "69afa79e30eb18c294e49117fa502704fd42e268a692c6e99079a760c2d1986e",
          "9ec4c9977a5029c4a83228d4938168a9ad06ccefd3599ebdb7b989478babe17e",
          "7b0e80a564f9d1ac381310543c6bbb8bcae4c3c618dd8a5af50a1efa57927834"},
         {"a rare word, clusters of one size",
@@ -176,7 +179,7 @@ TEST_F(ZudedevanceAnalysesSavedTest, TheAnalysesSaveAsBefore) {
          3,
          3,
          coll_stop_sentence,
-         "8e07a6b6a68a2e9a6d52341fb9fad0f53d62cd84d99b94671a34ec920debc1ca",
+         "e448537e57e0c53aeada6c58468ce312843f5e69b5ea9bee0eda9beafcf230ea",
          "01ebb99f43c6b2f3fcfbd0076ae0ca693b28a24144fbed0821830bd38ad7b531",
          "aec4f066c8d09c9f78e95962f2d3c3f0ff29c3e7088b0b5dd9de8a5cd930c443"},
         {"a search phrase, clusters of two sizes",
@@ -186,7 +189,7 @@ TEST_F(ZudedevanceAnalysesSavedTest, TheAnalysesSaveAsBefore) {
          1,
          3,
          coll_stop_sentence,
-         "d9b608e825151ffabb181da56db63c7364523fcc57c4918b7c23c7f541c5e213",
+         "72e9d60f3e068770bc45780411a0b7682b7228cac2e511f26f01af86e0065773",
          "e9fe0d05a0692f504113f1f646518442ec6cde294d47344ab1a1124e4ed2cf25",
          "a6d12b5af587ff090da84797a5b73608edb05e43f4aec1526bf5a86f368221fb"},
     };

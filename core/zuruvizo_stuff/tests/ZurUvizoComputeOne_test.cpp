@@ -343,17 +343,38 @@ TEST_F(ZurUvizoComputeOneTest, KeyWordsTiedAtTheCutAreKeptInTheirWordsOrder) {
     }
 }
 
-TEST_F(ZurUvizoComputeOneTest, TheTextListsTextsDecideTheMinimumNumberOfTextsInBothPasses) {
+TEST_F(ZurUvizoComputeOneTest, KeyWordsOfEqualKeynessComeInTheirWordsOrder) {
+    // ZETA, ETA, THETA and IOTA occur 5 times each in the text of 1,000
+    // words and never in the reference (keyness 46.151 each); CHI, OMEGA
+    // and PSI 400 times each in the reference and never in the text
+    // (-7.960 each). ALPHA (30 against 10) leads with 232.12. Within each
+    // tie the words come in their order, whatever order the rows came in.
+    text_ = NewHolder();
+    TKNDevoDore& text = text_->WLWords();
+    text.SetUnicode(true);
+    for (const char16_t* w : {u"ZETA", u"ETA", u"THETA", u"ALPHA", u"IOTA"})
+        text.AddEntryStr(w, u"", u"", w == std::u16string_view(u"ALPHA") ? 30 : 5, 1, 0);
+    reference_ = HolderOf({{"ALPHA", 10, 3}, {"PSI", 400, 5}, {"OMEGA", 400, 5}, {"CHI", 400, 5}});
+    kw_ = CreateKeyDevoDore(reference_.get());
+    kw_->SetUnicode(true);
+    kw_->KWSettings.Source_tokens = {1000, 100000};
+    ASSERT_EQ(CompareHandLists(Thresholds()), 8);
+    EXPECT_EQ(WordsOf(*kw_),
+              (std::vector<std::string>{"ALPHA", "ETA", "IOTA", "THETA", "ZETA", "CHI", "OMEGA", "PSI"}));
+}
+
+TEST_F(ZurUvizoComputeOneTest, EachPassMeetsTheMinimumNumberOfTextsInTheListItWalks) {
     // A text list of 4 texts with a minimum of 50 percent: a word must be
-    // in 2 of them. ALPHA is in 2 (keyness 232.12 against 10 of 100,000);
-    // DELTA, 20 times in 1 text, would score 146.61 against its 10 in the
-    // reference but is in too few texts, though the reference has it in 5;
-    // GAMMA is in none of the text's texts (-7.960 against 400 in 7).
-    // Only ALPHA is a key word: DELTA is dropped in the first pass and
-    // again in the second, and so is GAMMA. The second pass drops the two
-    // (below the minimum), the first DELTA.
+    // in 2 texts of the list walked. ALPHA is in 2 of the text's (keyness
+    // 232.12 against 10 of 100,000). DELTA, 20 times in 1 text, would score
+    // 146.61 against its 10 in the reference: in too few of the text's
+    // texts, it is out of the first pass, and the second, in which its
+    // reference row is in 5, adds no word more frequent in the text. GAMMA
+    // is in none of the text's texts and in 7 of the reference's: a
+    // negative key word (-7.960 against 400). EPSILON, 300 in 1 reference
+    // text (-5.970), is in too few of the reference's.
     text_ = HolderOf({{"ALPHA", 30, 2}, {"DELTA", 20, 1}});
-    reference_ = HolderOf({{"ALPHA", 10, 3}, {"DELTA", 10, 5}, {"GAMMA", 400, 7}});
+    reference_ = HolderOf({{"ALPHA", 10, 3}, {"DELTA", 10, 5}, {"EPSILON", 300, 1}, {"GAMMA", 400, 7}});
     kw_ = CreateKeyDevoDore(reference_.get());
     kw_->SetUnicode(true);
     kw_->KWSettings.Source_tokens = {1000, 100000};
@@ -361,16 +382,22 @@ TEST_F(ZurUvizoComputeOneTest, TheTextListsTextsDecideTheMinimumNumberOfTextsInB
     t.min_texts_percent = 50;
     ASSERT_EQ(compute_.CompareDevodoresForKWs(reference_->WLWords(), text_->WLWords(), *kw_, nullptr, 4, t,
                                               KW_each_word_in_both, false),
-              1);
-    EXPECT_EQ(RowsOf(*kw_), (std::vector<KW>{{"ALPHA", 30, 10, false, 2, 3}}));
-    EXPECT_EQ(compute_.below_min_texts, 2);
-    // With no minimum all three are key words.
+              2);
+    EXPECT_EQ(RowsOf(*kw_), (std::vector<KW>{{"ALPHA", 30, 10, false, 2, 3}, {"GAMMA", 0, 400, true, 0, 7}}));
+    // The second pass's row below the minimum: EPSILON.
+    EXPECT_EQ(compute_.below_min_texts, 1);
+    // The Dice coefficient counts the types of the minimum frequency
+    // whatever their texts: ALPHA and DELTA of the text, the reference's
+    // 4, 2 in both: 2 x 2 / (2 + 4).
+    EXPECT_EQ(kw_->wds_considered_for_Dice, (Ttwo_KWlongints{2, 4}));
+    EXPECT_NEAR(kw_->DiceCoefficient, 0.6667f, 0.0001);
+    // With no minimum all four are key words.
     text_ = HolderOf({{"ALPHA", 30, 2}, {"DELTA", 20, 1}});
     t.min_texts_percent = 0;
     kw_->ClearButNotGridHeadings();
     compute_.CompareDevodoresForKWs(reference_->WLWords(), text_->WLWords(), *kw_, nullptr, 4, t,
                                     KW_each_word_in_both, false);
-    EXPECT_EQ(WordsOf(*kw_), (std::vector<std::string>{"ALPHA", "DELTA", "GAMMA"}));
+    EXPECT_EQ(WordsOf(*kw_), (std::vector<std::string>{"ALPHA", "DELTA", "EPSILON", "GAMMA"}));
 }
 
 TEST_F(ZurUvizoComputeOneTest, TextListsInAnotherLanguageShowOneBoxPerRunAndMakeNothing) {
@@ -588,9 +615,9 @@ TEST_F(ZurUvizoComputeOneTest, AListOfSeveralTextsNamesTheFirstAndWarnsOfWordsIn
         std::vector<std::string> words;
     };
     // SHARK is in one of the two texts: enough for half of them, not for all.
-    // THE, absent from both, is in none of the texts and is left out either
-    // way, though the reference's one text has it.
-    for (const Case& c : {Case{50, {"FISH", "SHARK"}}, Case{100, {"FISH"}}}) {
+    // THE, absent from both, is in the reference's one text: a negative key
+    // word when one text is enough, left out when two are needed.
+    for (const Case& c : {Case{50, {"FISH", "SHARK", "THE"}}, Case{100, {"FISH"}}}) {
         SCOPED_TRACE(c.percent);
         auto text = CountedList({{u"a.txt", "Fish fish fish fish. Shark shark shark shark shark."},
                                  {u"b.txt", "Fish fish fish fish fish."}});

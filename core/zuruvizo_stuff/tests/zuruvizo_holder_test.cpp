@@ -15,6 +15,7 @@
 #include "genpack1/my_types_mini.h"
 #include "genpack3/statusbar_panel_handlingU.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/rtl/utf16_bytes.h"
 #include "platform/testing/temp_file_fixture.h"
 #include "platform/ui/message_box.h"
 #include "platform/zip/zip_archive.h"
@@ -23,6 +24,7 @@
 #include "sharedbuf/sharedbuf_defaults.h"
 #include "sharedbuf/sharedbuf_records.h"
 #include "sharedbuf/sharedbuf_tables.h"
+#include "suite/rtf_writer.h"
 
 #include <algorithm>
 #include <cstring>
@@ -30,6 +32,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <type_traits>
 #include <vector>
 
@@ -334,6 +337,128 @@ TEST_F(ZuruvizoHolderTest, UnderSilentRunningATextNoneOfWhoseWordsTheReferenceHa
     EXPECT_EQ(holder->KWTextsRead, 1);
     EXPECT_EQ(holder->KWListsMade, 0);
     EXPECT_TRUE(boxes.Transcript().empty());
+}
+
+// Four texts against four reference texts, of 200 and 400 running words:
+//          text set (texts)   reference (texts)
+//   THE    170 (4)            361 (4)
+//   CAT     20 (2)              1 (1)
+//   GIN     10 (1)              2 (2)
+//   DOG      0                 30 (3)
+//   LOG      0                  6 (2)
+// Keyness (G2 signed as the text's share stands to the reference's), BIC
+// (G2 - ln 600) and log ratio (log2 of the shares, 0.5 for none), p:
+//   CAT   36.715  30.318   5.322  1e-9
+//   GIN   12.781   6.384   3.322  0.0004
+//   LOG   -4.866  -1.531  -2.585  0.027
+//   DOG  -24.328  17.931  -4.907  1e-6
+//   THE   -0.418  -5.979  -0.086  0.52 (not key)
+class TextSetTest : public ZuruvizoHolderTest {
+protected:
+    void SetUp() override {
+        ZuruvizoHolderTest::SetUp();
+        texts_ = SavedList(u"set.lst",
+                           {{u"set1.txt", Repeated("cat", 10) + Repeated("the", 30) + Repeated("gin", 10)},
+                            {u"set2.txt", Repeated("cat", 10) + Repeated("the", 40)},
+                            {u"set3.txt", Repeated("the", 50)},
+                            {u"set4.txt", Repeated("the", 50)}});
+        reference_ = SavedList(u"ref.lst",
+                               {{u"ref1.txt", Repeated("the", 89) + Repeated("dog", 10) + "gin"},
+                                {u"ref2.txt", Repeated("the", 89) + Repeated("dog", 10) + "gin"},
+                                {u"ref3.txt", Repeated("the", 87) + Repeated("dog", 10) + Repeated("log", 3)},
+                                {u"ref4.txt", Repeated("the", 96) + "cat " + Repeated("log", 3)}});
+    }
+    static void SetMinimumTextsPercent(float percent) {
+        TKN_zuruvizo_settings_type32 s{};
+        GetZuruvizoSettings(true, s);
+        s.min_texts_percent = percent;
+        SetZuruvizoSettings(s);
+    }
+    // The key words of the text set against the reference, the box on
+    // words in too few texts answered.
+    std::unique_ptr<T_WholeZuruvizoHolder> KeyWords() {
+        MessageBoxTestMode boxes;
+        boxes.QueueAnswer(mrOk);
+        auto holder = NewHolder();
+        EXPECT_EQ(Compute(*holder, {texts_}, reference_).OK, 1);
+        EXPECT_EQ(holder->KWList()->KWSettings.Source_tokens, (Ttwo_KWlongints{200, 400}));
+        return holder;
+    }
+
+    UnicodeString texts_;
+    UnicodeString reference_;
+};
+
+TEST_F(TextSetTest, AWordTheTextSetLacksIsANegativeKeyWordWhenInEnoughReferenceTexts) {
+    struct Case {
+        float percent;
+        std::vector<std::string> words;
+    };
+    // At 50 percent of 4 texts a word must be in 2 texts of the list
+    // walked: GIN, in 1 of the set's, is out of the first pass, and the
+    // second adds no word more frequent in the set. DOG and LOG, which the
+    // set lacks, are in 3 and 2 reference texts.
+    const Case cases[] = {{0, {"CAT", "GIN", "LOG", "DOG"}}, {50, {"CAT", "LOG", "DOG"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.percent);
+        SetMinimumTextsPercent(c.percent);
+        const std::vector<KW> rows = RowsOf(*KeyWords()->KWList());
+        std::vector<std::string> words;
+        for (const KW& k : rows)
+            words.push_back(k.word);
+        EXPECT_EQ(words, c.words);
+        const auto dog = std::find_if(rows.begin(), rows.end(), [](const KW& k) { return k.word == "DOG"; });
+        ASSERT_NE(dog, rows.end());
+        EXPECT_EQ(std::tie(dog->f0, dog->f1, dog->negative, dog->n_texts, dog->ref_n_texts),
+                  std::make_tuple(0, 30, true, 0, 3));
+        EXPECT_NEAR(dog->LL, -24.328, 0.001);
+    }
+}
+
+TEST_F(TextSetTest, TheDiceCoefficientCountsTheTypesOfTheMinimumFrequencyWhateverTheirTexts) {
+    // The set's THE, CAT and GIN; the reference's 5 types; THE, CAT and GIN
+    // in both: 2 x 3 / (3 + 5), however many texts are asked for.
+    for (const float percent : {0.0f, 50.0f}) {
+        SCOPED_TRACE(percent);
+        SetMinimumTextsPercent(percent);
+        auto holder = KeyWords();
+        EXPECT_EQ(holder->KWList()->wds_considered_for_Dice, (Ttwo_KWlongints{3, 5}));
+        EXPECT_FLOAT_EQ(holder->KWList()->DiceCoefficient, 0.75f);
+    }
+}
+
+// Every export writes the figures of a negative key word with their sign,
+// as the grid shows them: the columns BIC, Keyness and Log_R of LOG
+// (-1.53, -4.87, -2.58) and DOG (17.93, -24.33, -4.91).
+TEST_F(TextSetTest, EveryExportWritesTheNegativeKeyWordsFiguresWithTheirSign) {
+    SetMinimumTextsPercent(0);
+    auto holder = KeyWords();
+    TKeyDevoDore& list = *holder->KWList();
+    TRtfWriter rtf;
+    ASSERT_TRUE(holder->SaveListAsTXT(list, Path(u"kw.txt")));
+    ASSERT_TRUE(holder->SaveListAsXML(list, Path(u"kw.xml")));
+    ASSERT_TRUE(holder->SaveListAsRTF(list, Path(u"kw.rtf"), rtf));
+    ASSERT_TRUE(holder->SaveListAsExcel(list, Path(u"kw.xlsx")));
+    const auto holds = [](const std::string& bytes, const std::u16string& text) {
+        return bytes.find(Utf16LeBytes(text)) != std::string::npos ||
+               bytes.find(Utf16ToUtf8(text)) != std::string::npos;
+    };
+    const std::string txt = Read(u"kw.txt");
+    EXPECT_TRUE(holds(txt, u"\t-1.53\t-4.87\t-2.58\t"));
+    EXPECT_TRUE(holds(txt, u"\t17.93\t-24.33\t-4.91\t"));
+    const std::string xml = Read(u"kw.xml");
+    for (const char16_t* cell :
+         {u"<BIC7>\"-1.53\"</BIC7>", u"<Keyness8>\"-4.87\"</Keyness8>", u"<Log_R9>\"-2.58\"</Log_R9>",
+          u"<Keyness8>\"-24.33\"</Keyness8>", u"<Log_R9>\"-4.91\"</Log_R9>"})
+        EXPECT_TRUE(holds(xml, cell)) << Utf16ToUtf8(cell);
+    const std::string document = Read(u"kw.rtf");
+    for (const char* figure : {"-1.53", "-4.87", "-2.58", "-24.33", "-4.91"})
+        EXPECT_NE(document.find(figure), std::string::npos) << figure;
+    TZipArchive book;
+    book.Open(Path(u"kw.xlsx"));
+    const std::string sheet = book.ReadEntry(u"xl/worksheets/sheet1.xml");
+    for (const char* figure : {"<v>-1.53", "<v>-4.86", "<v>-2.58", "<v>-24.32", "<v>-4.90"})
+        EXPECT_NE(sheet.find(figure), std::string::npos) << figure;
 }
 
 // A result with a cluster row and the running words of its text beside its

@@ -252,14 +252,20 @@ protected:
 TEST_F(BrownCorpusSavedTest, ZudedevancesSaveAsBeforeOnOneThreadAndOnSeveral) {
     // A rare, a medium and a frequent word: "the" itself (70,000 lines) would
     // take over a minute of a test build.
-    // The digests changed once since the rework: when each line took its
-    // text's file date in place of none, and the date column its short form.
+    // The ".tdr" digests changed three times since the rework: when each line
+    // took its text's file date in place of none, and the date column its
+    // short form; when the collocates' signed scores (MI, MI3, Z, T score,
+    // log ratio, Delta P) kept in the file's headings lost the minimum of 0
+    // that hid every value below it; and when the texts' folder, named
+    // relative to the corpus, came to be kept as written in place of
+    // "$user_drive/" before it (which read back as another folder). The
+    // lines saved as text did not move.
     const TZudedevanceCase cases[] = {
-        {u"jury", "dbb476dcae535668fb999daf491908badba9e0b812c55f04e2df12ea3b1fcbc1",
+        {u"jury", "1ec159d3eba047cfceb39a3f8fe7984c2915aaa9629df497c117b43c040f5ab6",
          "846370ebc9abd0c625ea0d9244c21fa6ae3591160008ff78b95c41f3dc86f772"},
-        {u"commission", "d5301b11501d2998e3ea3edeef820dbf3b8275bc21b498d6909095645bc6fac7",
+        {u"commission", "93ed1d1ac227272e714d1d2b5955f1d2c7a7229af6df2bf88129c2d3b19c22bc",
          "1a63cdfc11d749cbfa82502b0682ba7711a7be273a87111e18288879dfa0b46b"},
-        {u"that", "c3f7b75206054e4e90cd93c6b7100917418ea119b65a5b15d43dec0b3580b166", nullptr},
+        {u"that", "7e1cfec442d0fbeb6124679a845741dd067b7c7430e3ea53b92ab6c43b34454d", nullptr},
     };
     auto tokens = TokensOf({u"jury", u"commission", u"that"});
     const TInFolder in_corpus(corpus_);
@@ -307,12 +313,16 @@ TEST_F(BrownCorpusSavedTest, TheWordListSavesAsBeforeOnOneThreadAndOnSeveral) {
         // None of the texts names its date in the text: each keeps its file's
         // date (which the fetch fixes), never the day of the run.
         EXPECT_EQ(WithFixedDay(saved, {first_day, DayOfTheRun()}), 0u);
-        // The digest changed twice since the rework: when every standardised
-        // type/token window came to hold the whole basis (the statistics of
-        // each text), and when each text took its file's date in place of the
-        // day of the run; nothing else in the file moved.
+        // The digest changed four times since the rework: when every
+        // standardised type/token window came to hold the whole basis (the
+        // statistics of each text), when each text took its file's date in
+        // place of the day of the run, when the key words' BIC, keyness and
+        // log ratio kept in the file's headings lost the minimum of 0 that
+        // hid negative key words' figures, and when the texts' folder, named
+        // relative to the corpus, came to be kept as written in place of
+        // "$user_drive/" before it; nothing else in the file moved.
         lst.Check(threads, std::move(saved),
-                  "81e223b2531a19ed0ea9949948026df6f2bb1546da4fb9ca5fc10b2599017757");
+                  "aa845cb0442f1528b8af9d4e10d37c8dc10c0652f54876bf96eaf87065efd3ee");
     }
 }
 

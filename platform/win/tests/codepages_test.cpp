@@ -222,6 +222,10 @@ TEST(UnicodeTextTest, AcceptsMarklessUtf16AndRejectsEightBitText) {
         {"\xCF\xF0\xE8\xE2\xE5\xF2, \xEC\xE8\xF0!", false},
         {Utf16LeBytes(u"Hello") + "!", false}, // odd length
         {Utf16LeBytes(u"He\u0001llo"), false}, // controls are not text
+        {Utf16LeBytes(u"мир"), true},          // a word whose bytes are all 7-bit
+        // 7-bit bytes with control characters, taken in pairs, scatter over
+        // blocks (U+7801, U+0A0D, U+1F79, U+0A0A) as no script's text does.
+        {"\x01x\r\ny\x1f\n\n", false},
         {std::string(8, '\0'), false},
         {"", false},
     };

@@ -66,17 +66,34 @@ TEST(FileViewerLogicTest, PixelScrollingServesWhileTheRowsHeightFitsAScrollRange
     }
 }
 
-TEST(FileViewerLogicTest, WordModeCellsAreLittleEndianEvenForABigEndianFile) {
-    TFileViewerLogic v;
-    ASSERT_EQ(v.LoadFile(WriteFile("be.txt", std::string("\xFE\xFF\x00\x41", 4)), 16), TLoadResult::loaded);
-    EXPECT_EQ(v.delicacy, as_words);
-    const std::vector<UnicodeString> cells = Digits(v.RowCells(0));
-    ASSERT_GE(cells.size(), 2u);
-    EXPECT_EQ(cells[0], u"FFFE");
-    EXPECT_EQ(cells[1], u"4100");
-    // Past the end, one blank cell per remaining byte position.
-    EXPECT_EQ(cells.size(), 2u + 12u);
-    EXPECT_EQ(cells.back(), u"    ");
+// A cell shows the unit the text holds, in either byte order: the mark
+// FEFF and "A" 0041, not FFFE and 4100 for a big-endian file; and the check
+// for odd characters reads the same units.
+TEST(FileViewerLogicTest, WordModeCellsShowTheTextsUnitsInEitherByteOrder) {
+    struct Case {
+        const char* leaf;
+        std::string bytes;
+    };
+    const Case cases[] = {{"be.txt", std::string("\xFE\xFF\x00\x41\x00\x02\x00\x42\x00\x00", 10)},
+                          {"le.txt", std::string("\xFF\xFE\x41\x00\x02\x00\x42\x00\x00\x00", 10)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.leaf);
+        TFileViewerLogic v;
+        ASSERT_EQ(v.LoadFile(WriteFile(c.leaf, c.bytes), 16), TLoadResult::loaded);
+        EXPECT_EQ(v.delicacy, as_words);
+        const std::vector<UnicodeString> cells = Digits(v.RowCells(0));
+        ASSERT_GE(cells.size(), 5u);
+        EXPECT_EQ(std::vector<UnicodeString>(cells.begin(), cells.begin() + 5),
+                  (std::vector<UnicodeString>{u"FEFF", u"0041", u"0002", u"0042", u"0000"}));
+        // Past the end, one blank cell per remaining byte position.
+        EXPECT_EQ(cells.size(), 5u + 6u);
+        EXPECT_EQ(cells.back(), u"    ");
+        const TAnomalyReport report = v.CheckAnomalies(nullptr);
+        EXPECT_EQ(AnomalyText(report), u"1 anomalous characters :,character (2): 1");
+        EXPECT_TRUE(report.has_zeroes);
+        EXPECT_EQ(report.before_zero, u"A\x02"
+                                      u"B");
+    }
 }
 
 TEST(FileViewerLogicTest, CharacterColumn) {

@@ -148,8 +148,9 @@ TEST_F(FileUtilitiesJoiner, AZipMemberIsJoinedLikeAFile) {
     EXPECT_EQ(Read(Path("dst/0.txt")), "=== 1 ===\r\nzipped text\r\n");
 }
 
-// Only a joiner file made 8-bit by its first text can lack a character.
-TEST_F(FileUtilitiesJoiner, TextsThatCouldNotBeWrittenOrLostCharactersAreNamed) {
+// An 8-bit joiner file that meets a text its code page lacks a character of
+// becomes UTF-8, the texts it held already included: none is lost.
+TEST_F(FileUtilitiesJoiner, TextsThatCouldNotBeWrittenAreNamedAndNoCharacterIsLost) {
     Write("src/a.txt", "alph\xE1\r\n");
     Write("src/b.txt", "\xEF\xBB\xBF"
                        "\xCE\xA9 omega\r\n");
@@ -162,10 +163,20 @@ TEST_F(FileUtilitiesJoiner, TextsThatCouldNotBeWrittenOrLostCharactersAreNamed) 
             << Utf16ToUtf8(texts[0]);
 
     fs::remove_all(Path("dst/0.txt"));
-    texts = Join();
-    EXPECT_EQ(texts, std::vector<UnicodeString>{u"2 joined\n" + U("src/b.txt") +
-                                                u" lost characters that code page 1252 lacks"});
-    EXPECT_EQ(Read(Path("dst/0.txt")), "=== 1 ===\r\nalph\xE1\r\n=== 2 ===\r\n? omega\r\n");
+    EXPECT_EQ(Join(), std::vector<UnicodeString>{u"2 joined"});
+    EXPECT_EQ(Read(Path("dst/0.txt")), "=== 1 ===\r\nalph\xC3\xA1\r\n=== 2 ===\r\n\xCE\xA9 omega\r\n");
+
+    // An 8-bit joiner file already on disk is rewritten as UTF-8 when the
+    // next join brings a text its code page cannot hold.
+    fs::remove_all(Path("dst/0.txt"));
+    fs::remove(Path("src/b.txt"));
+    EXPECT_EQ(Join(), std::vector<UnicodeString>{u"1 joined"});
+    EXPECT_EQ(Read(Path("dst/0.txt")), "=== 1 ===\r\nalph\xE1\r\n");
+    fs::remove(Path("src/a.txt"));
+    Write("src/c.txt", "\xD0\xB4\xD0\xB0 \xE6\x9D\x83\r\n");
+    EXPECT_EQ(Join(), std::vector<UnicodeString>{u"1 joined"});
+    EXPECT_EQ(Read(Path("dst/0.txt")),
+              "=== 1 ===\r\nalph\xC3\xA1\r\n=== 1 ===\r\n\xD0\xB4\xD0\xB0 \xE6\x9D\x83\r\n");
 }
 
 TEST_F(FileUtilitiesJoiner, AJoinThatCannotStartSaysWhy) {

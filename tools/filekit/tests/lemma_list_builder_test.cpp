@@ -156,6 +156,14 @@ TEST_F(FileUtilitiesLemmaFile, AFormNotFilledInRightOrABuildWithoutPairsWritesNo
     form_->BuildLemmaFileButton->Click();
     EXPECT_EQ(MessagePanel(), u"0 entries found");
     EXPECT_FALSE(Exists("lemmas.txt"));
+
+    // Pairs found, none of them as frequent as asked: no file either, not
+    // one holding only its byte-order mark.
+    form_->LemmaMarkupContextEdit->SetText(u"<w* </w>");
+    form_->MinHeadwordFreqSpin->SetValue(1000);
+    form_->BuildLemmaFileButton->Click();
+    EXPECT_EQ(MessagePanel(), u"0 entries found");
+    EXPECT_FALSE(Exists("lemmas.txt"));
 }
 
 } // namespace
