@@ -11,6 +11,7 @@
 #include "platform/rtl/sysutils.h"
 #include "platform/win/char_classes.h"
 #include "platform/win/codepages.h"
+#include "platform/win/locale.h"
 
 #include <algorithm>
 #include <cstring>
@@ -206,6 +207,13 @@ TSearchAndDoEngine::Copies TSearchAndDoEngine::CopiesForBuffer(const void* owner
         ConvertedCopies c{owner, Codepage, {upper, lower, title}, {}};
         for (int k = 0; k < 3; ++k)
             c.converted[k] = BytesAsUnits(Codepage, c.source[k]);
+        // A case form the page lacks would match its "?": the lower case's
+        // byte stands in for it.
+        for (const int k : {0, 2})
+            if (c.converted[k].size() == c.converted[1].size())
+                for (size_t i = 0; i < c.converted[k].size(); ++i)
+                    if (c.converted[k][i] == u'?' && c.converted[1][i] != u'?')
+                        c.converted[k][i] = c.converted[1][i];
         // A multi-byte page may give the case forms different byte lengths;
         // the search reads them at the same index, so they then all take the
         // lower-case bytes.
@@ -276,8 +284,13 @@ void TSearchAndDoEngine::RunSearch(TSearch_word_format_rec& item) {
     if (case_sensitive)
         item.copies[upper_copy] = item.copies[lower_copy] = item.copies[title_copy] =
             item.copies[unchanged_copy];
-    const Copies copies =
-        CopiesForBuffer(&item, item.copies[upper_copy], item.copies[lower_copy], item.copies[title_copy]);
+    // Compared as the word list counts words: in its upper case, under the
+    // engine's language, with every character that upper-cases alike.
+    const TCaseForms forms = case_sensitive
+                                 ? TCaseForms{item.copies[unchanged_copy], item.copies[unchanged_copy],
+                                              item.copies[unchanged_copy]}
+                                 : CaseFormsForMatching(fLCID, item.copies[unchanged_copy]);
+    const Copies copies = CopiesForBuffer(&item, forms.upper, forms.lower, forms.other);
     const bool left = item.flags.Contains(myLeftBounded), right = item.flags.Contains(myRightBounded);
     const bool marks[4] = {Arr_OfTextMarkersFound[1] > 0, Arr_OfTextMarkersFound[3] > 0,
                            Arr_OfTextMarkersFound[5] > 0, Arr_OfTextMarkersFound[7] > 0};
@@ -406,9 +419,10 @@ void TWLSearchAndDo::SetSearchWord(const UnicodeString& aSearchWord, TMySearchFl
         search_text = lo_copy = title_copy = aSearchWord;
         return;
     }
-    search_text = AnsiUpperCase(aSearchWord);
-    lo_copy = AnsiLowerCase(aSearchWord);
-    title_copy = TitleCasedString(aSearchWord, false);
+    TCaseForms forms = CaseFormsForMatching(fLCID, aSearchWord);
+    search_text = std::move(forms.upper);
+    lo_copy = std::move(forms.lower);
+    title_copy = std::move(forms.other);
 }
 
 bool TWLSearchAndDo::QuickSearchFoundIgnoringTags() {

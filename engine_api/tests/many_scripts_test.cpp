@@ -6,6 +6,7 @@
 #include "api_fixture.h"
 #include "platform/testing/many_scripts.h"
 #include "platform/testing/script_copies.h"
+#include "platform/win/locale.h"
 
 #include <cmath>
 
@@ -52,6 +53,58 @@ protected:
         }
         return seen;
     }
+
+    // The word list's rows as it shows them, each with its frequency.
+    std::map<std::u16string, std::int32_t> ShownRows(const UnicodeString& file) {
+        ::SetCurrentTool(tt_devodore);
+        FreeFilesToProcess();
+        EXPECT_EQ(AddAFileToProcess(file.c_str()), -1);
+        std::map<std::u16string, std::int32_t> rows;
+        if (ComputeDevoDore(0, 0, u"") != -1) {
+            ADD_FAILURE() << "the word list was not computed";
+            return rows;
+        }
+        for (std::int32_t row = 0; row < GetDevodoreCount(); ++row) {
+            TAPIDevodoreDetailsRec rec{};
+            GetVoxtalDetails(&rec, row, 0);
+            rows[rec.word] = rec.f;
+        }
+        return rows;
+    }
+
+    // The hits of each word in one zudedevance of the file, by the word.
+    std::map<std::u16string, std::int32_t> HitsOfEach(const UnicodeString& file,
+                                                      const std::vector<std::u16string>& words) {
+        ::SetCurrentTool(tt_tindral);
+        FreeFilesToProcess();
+        EXPECT_EQ(AddAFileToProcess(file.c_str()), -1);
+        EXPECT_EQ(SetupSearchWords(0), -1);
+        ClearSearchWords(0);
+        for (const std::u16string& w : words)
+            EXPECT_EQ(AddASearchWord(w.c_str(), 0), -1) << Utf16ToUtf8(w);
+        std::map<std::u16string, std::int32_t> hits;
+        for (const std::u16string& w : words)
+            hits[w] = 0;
+        if (ComputeZudedevance(0, 0) != -1)
+            return hits;
+        const TZudedevanceList& lines = API().zudedevance_holder->ZudedevanceList();
+        for (std::int32_t i = 0; i < lines.Count(); ++i)
+            ++hits[words.at(static_cast<size_t>(lines.Entry(i)->fData.sw_number))];
+        return hits;
+    }
+
+    // The language of the texts; 0 for the default one.
+    void ChooseLanguage(std::uint32_t lcid) {
+        TTextsett_rec32 settings{};
+        GetTextSettings(settings);
+        if (default_lcid_ == 0)
+            default_lcid_ = settings.language_info.lcid;
+        settings.language_info.lcid = lcid != 0 ? lcid : default_lcid_;
+        SetTextSettings(settings);
+        GetTextSettings(settings);
+        ASSERT_EQ(settings.language_info.lcid, lcid != 0 ? lcid : default_lcid_);
+    }
+    std::uint32_t default_lcid_ = 0;
 
     // The lines of the word over the file and each line's "%".
     std::vector<float> Zudedevance(const UnicodeString& file, const std::string& word) {
@@ -104,6 +157,67 @@ TEST_F(ManyScriptsApiTest, EveryTextGivesTheSameWordListAndHitsInEveryEncoding) 
             EXPECT_GT(percents.back(), 80.0);
         }
     }
+}
+
+// Every row of every text's word list, searched exactly as the list shows
+// it, finds as many hits as its frequency, and so does the same word typed
+// in lower case; the rows are the same in every encoding. The Turkish text
+// is run again with Turkish chosen, where i and dotted capital I are one
+// letter and dotless i and I another.
+TEST_F(ManyScriptsApiTest, EveryRowSearchedAsShownFindsItsFrequency) {
+    struct TRun {
+        std::string text;
+        std::uint32_t lcid;
+    };
+    std::vector<TRun> runs;
+    for (const TScriptText& text : ManyScriptTexts())
+        runs.push_back({text.name, 0});
+    runs.push_back({"turkish", 1055});
+    const std::vector<TScriptText> texts = ManyScriptTexts();
+    for (const TRun& run : runs) {
+        SCOPED_TRACE(run.text + (run.lcid != 0 ? " with Turkish chosen" : ""));
+        const auto text =
+            std::find_if(texts.begin(), texts.end(), [&](const auto& t) { return t.name == run.text; });
+        ASSERT_NE(text, texts.end());
+        ChooseLanguage(run.lcid);
+        std::map<std::u16string, std::int32_t> first_rows;
+        for (const TCorpusEncoding e : kAllCorpusEncodings) {
+            SCOPED_TRACE(EncodingName(e));
+            const UnicodeString file = WriteText(*text, e);
+            const std::map<std::u16string, std::int32_t> rows = ShownRows(file);
+            ASSERT_FALSE(rows.empty());
+            std::map<std::u16string, std::int32_t> counted;
+            for (const auto& [word, f] : rows)
+                counted[UpperText(word)] += f;
+            EXPECT_TRUE(counted == CountWords(text->utf8, run.lcid != 0).frequency)
+                << "the rows differ from the independent count";
+            if (e == TCorpusEncoding::Utf8)
+                first_rows = rows;
+            else
+                EXPECT_TRUE(rows == first_rows) << "the rows differ from the UTF-8 copy's";
+            // In lower case, each row whose lower case upper-cases back to
+            // it (under English rules the dotted capital I has no lower
+            // case of its own).
+            const std::uint32_t rules = run.lcid != 0 ? run.lcid : 1033;
+            std::vector<std::u16string> shown, lower;
+            std::map<std::u16string, std::u16string> row_of_lower;
+            for (const auto& [word, f] : rows) {
+                shown.push_back(word);
+                const UnicodeString typed = LinguisticLowerCase(rules, word);
+                if (LinguisticUpperCase(rules, typed) == LinguisticUpperCase(rules, word) &&
+                    row_of_lower.emplace(typed, word).second)
+                    lower.push_back(typed);
+            }
+            const std::map<std::u16string, std::int32_t> hits = HitsOfEach(file, shown);
+            for (const std::u16string& word : shown)
+                EXPECT_EQ(hits.at(word), rows.at(word)) << Utf16ToUtf8(word);
+            const std::map<std::u16string, std::int32_t> lower_hits = HitsOfEach(file, lower);
+            for (const std::u16string& typed : lower)
+                EXPECT_EQ(lower_hits.at(typed), rows.at(row_of_lower.at(typed)))
+                    << Utf16ToUtf8(typed) << " typed for " << Utf16ToUtf8(row_of_lower.at(typed));
+        }
+    }
+    ChooseLanguage(0);
 }
 
 // The words are saved whole: a word list and a zudedevance of a Russian

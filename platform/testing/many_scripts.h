@@ -9,9 +9,11 @@
 // the suite's own routines: a word is a run of letters, marks and decimal
 // digits (so the vowel signs and viramas of Devanagari and Thai stay inside
 // their words, and a text without spaces is a word from one punctuation mark
-// to the next), compared in upper case. The texts hold no hyphen, apostrophe
-// or other character the shipped settings let inside a word, no digit, and
-// no word longer than the word list keeps whole.
+// to the next), compared in upper case (each character by its simple upper
+// case, the capital sharp s as the sharp s, and under Turkish or Azeri i as
+// U+0130). The texts hold no hyphen, apostrophe or other character the
+// shipped settings let inside a word, no digit, and no word longer than the
+// word list keeps whole.
 
 #include "platform/rtl/ustring.h"
 #include "platform/testing/script_copies.h"
@@ -54,8 +56,17 @@ struct TWordCount {
     std::int32_t Types() const { return static_cast<std::int32_t>(frequency.size()); }
 };
 
+// A character in upper case by the rule above.
+inline UChar32 CountedUpper(UChar32 c, bool turkish) {
+    if (turkish && c == u'i')
+        return 0x0130;
+    if (c == 0x1E9E)
+        return 0x00DF;
+    return u_toupper(c);
+}
+
 // The words of the text (UTF-8) by the rule above.
-inline TWordCount CountWords(const std::string& utf8) {
+inline TWordCount CountWords(const std::string& utf8, bool turkish = false) {
     const std::u16string text = Utf8ToUtf16(utf8);
     TWordCount count;
     std::u16string word;
@@ -77,7 +88,7 @@ inline TWordCount CountWords(const std::string& utf8) {
             close();
             continue;
         }
-        const UChar32 upper = u_toupper(c);
+        const UChar32 upper = CountedUpper(c, turkish);
         if (upper > 0xFFFF) {
             word += U16_LEAD(upper);
             word += U16_TRAIL(upper);
@@ -134,7 +145,9 @@ inline const std::vector<TSearchedText>& SearchedTexts() {
     static const std::vector<TSearchedText> texts = {
         {"arabic", {"السوق", "جدي"}, "السوق"},
         {"chinese", {"山里的学校", "想起山里的学校"}, "想起山里的学校"},
+        {"german", {"Straße", "STRAẞE", "großen"}, "großen"},
         {"greek", {"θάλασσα", "παππούς"}, "θάλασσα"},
+        {"greek_capitals", {"ΤΗΣ", "της", "ΆΝΘΡΩΠΟΣ", "δρόμος"}, "θάλασσας"},
         {"hebrew", {"בכפר", "הבית"}, "בכפר"},
         {"hindi", {"गाँव", "नदी"}, "गाँव"},
         {"japanese", {"海辺の町", "そして海辺の町を思い出します"}, "そして海辺の町を思い出します"},
@@ -142,6 +155,7 @@ inline const std::vector<TSearchedText>& SearchedTexts() {
         {"polish", {"jeziorem", "dziadek"}, "jeziorem"},
         {"russian", {"сад", "деда"}, "сад"},
         {"thai", {"บ้านริมคลอง", "ก่อนนอน"}, "และบ้านริมคลอง"},
+        {"turkish", {"HAKKI", "hakkı", "VARDIR", "İnsan", "ılık"}, "hakkı"},
         {"vietnamese", {"trường", "con"}, "trường"},
     };
     return texts;
@@ -162,8 +176,8 @@ inline std::u16string UpperText(std::u16string text) {
 }
 
 // The word (UTF-8) as the count keys it.
-inline std::u16string UpperCased(const std::string& utf8) {
-    return CountWords(utf8).frequency.begin()->first;
+inline std::u16string UpperCased(const std::string& utf8, bool turkish = false) {
+    return CountWords(utf8, turkish).frequency.begin()->first;
 }
 
 } // namespace kn::test_support
