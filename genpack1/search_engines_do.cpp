@@ -284,12 +284,12 @@ void TSearchAndDoEngine::RunSearch(TSearch_word_format_rec& item) {
     if (case_sensitive)
         item.copies[upper_copy] = item.copies[lower_copy] = item.copies[title_copy] =
             item.copies[unchanged_copy];
-    // Compared as the word list counts words: in its upper case, under the
-    // engine's language, with every character that upper-cases alike.
-    const TCaseForms forms = case_sensitive
-                                 ? TCaseForms{item.copies[unchanged_copy], item.copies[unchanged_copy],
-                                              item.copies[unchanged_copy]}
-                                 : CaseFormsForMatching(fLCID, item.copies[unchanged_copy]);
+    // Compared as the word list counts words: in precomposed form, as every
+    // text is read, and in the list's upper case under the engine's
+    // language, with every character that upper-cases alike.
+    const UnicodeString sought = PrecomposedText(item.copies[unchanged_copy]);
+    const TCaseForms forms =
+        case_sensitive ? TCaseForms{sought, sought, sought} : CaseFormsForMatching(fLCID, sought);
     const Copies copies = CopiesForBuffer(&item, forms.upper, forms.lower, forms.other);
     const bool left = item.flags.Contains(myLeftBounded), right = item.flags.Contains(myRightBounded);
     const bool marks[4] = {Arr_OfTextMarkersFound[1] > 0, Arr_OfTextMarkersFound[3] > 0,
@@ -416,10 +416,10 @@ TAdditionalSearchAndDoEngine::TAdditionalSearchAndDoEngine(uint32_t AnLCID) : TS
 void TWLSearchAndDo::SetSearchWord(const UnicodeString& aSearchWord, TMySearchFlags AFlags) {
     flags = AFlags;
     if (flags.Contains(myCaseIsSensitive)) {
-        search_text = lo_copy = title_copy = aSearchWord;
+        search_text = lo_copy = title_copy = PrecomposedText(aSearchWord);
         return;
     }
-    TCaseForms forms = CaseFormsForMatching(fLCID, aSearchWord);
+    TCaseForms forms = CaseFormsForMatching(fLCID, PrecomposedText(aSearchWord));
     search_text = std::move(forms.upper);
     lo_copy = std::move(forms.lower);
     title_copy = std::move(forms.other);

@@ -872,10 +872,16 @@ void TBufferProcessor::DecodeBuffer(const uint8_t* p, const uint8_t* end, int32_
                 units[i] = static_cast<char16_t>((units[i] >> 8) | (units[i] << 8));
         holder.Must_Use_Unicode = true;
         fCharSize = 2;
-        if (RequiringPrecomposedCharacters) {
+        // Compared with UTF-8 texts, search words and lists in one normal
+        // form: a chunk not in it is brought to precomposed form, and its
+        // places in the file follow the characters it came from.
+        const std::u16string_view read(units, static_cast<size_t>(n));
+        if (RequiringPrecomposedCharacters || NeedsComposing(read)) {
             fDecoding.how = kHowUtf16Nfc;
             fDecoding.precomposed = true;
-            unic_str = PrecomposedText(std::u16string_view(units, static_cast<size_t>(n)));
+            PrecomposedWithOrigins(read, unic_str, fComposedOrigins);
+            fSourceBytes.SetFixed(2, n);
+            fSourceBytes.SetComposed(&fComposedOrigins);
             unic_str.push_back(u' ');
             StartOfText = unic_str.data();
             n = static_cast<int32_t>(unic_str.size());
@@ -904,9 +910,16 @@ void TBufferProcessor::DecodeBuffer(const uint8_t* p, const uint8_t* end, int32_
         }
         if (unicode) {
             fDecoding = TChunkDecoding{};
-            n = DecodeBytesToUnicode(unic_str, &fwchar_kinds, fDecoding, fSharedCodePage, p, end);
+            n = DecodeBytesToUnicode(unic_str, &fwchar_kinds, fDecoding, fSharedCodePage, p, end,
+                                     &fComposedOrigins);
+            const bool composed = !fComposedOrigins.empty();
+            const int32_t decoded = composed ? fDecoding.decoded_units : n;
             if (fDecoding.how == kHowUtf8)
-                fSourceBytes.SetUtf8(p, end, n, true);
+                fSourceBytes.SetUtf8(p, end, decoded, true);
+            else if (composed)
+                fSourceBytes.SetFixed(1, decoded);
+            if (composed)
+                fSourceBytes.SetComposed(&fComposedOrigins);
             unic_str[static_cast<size_t>(n)] = u' ';
             if (fDecoding.kinds_done)
                 fwchar_kinds[static_cast<size_t>(n)] = CharClass(u' ');

@@ -330,6 +330,8 @@ private:
     int32_t ftag_clearing_max = 0;
     int32_t fCharSize = 1;
     TSourceByteMap fSourceBytes;
+    // Where each unit of a chunk brought to precomposed form came from.
+    std::vector<int32_t> fComposedOrigins;
     UnicodeString fFullFilename;
     TTextTagHandler* fTagHandler;
     TOnUnicodeDeterminedEvent OnUnicodeDetermined;

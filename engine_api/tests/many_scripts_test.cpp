@@ -1,6 +1,7 @@
 // Texts in many scripts through the engine library, as a host program calls
 // it: each text of the corpus in UTF-8 without and with a signature and in
-// UTF-16 LE and BE gives the same word list and the same hits, the word
+// UTF-16 LE and BE, as written and decomposed, gives the same word list and
+// the same hits (the words typed in either form), the word
 // list is the independent count's, and a hit near the end stands at its
 // byte in the file.
 #include "api_fixture.h"
@@ -19,6 +20,15 @@ struct TListSeen {
     std::map<std::u16string, std::int32_t> rows;
 };
 
+// Every encoding of each normal form, UTF-8 as written first.
+std::vector<std::pair<TCorpusEncoding, TNormalForm>> EncodingsAndForms() {
+    std::vector<std::pair<TCorpusEncoding, TNormalForm>> all;
+    for (const TNormalForm f : kAllNormalForms)
+        for (const TCorpusEncoding e : kAllCorpusEncodings)
+            all.emplace_back(e, f);
+    return all;
+}
+
 class ManyScriptsApiTest : public EngineApiTest {
 protected:
     void SetUp() override {
@@ -26,11 +36,13 @@ protected:
         ReadSettingsAndSetupWindowMessaging(0, nullptr, nullptr);
     }
 
-    UnicodeString WriteText(const TScriptText& text, TCorpusEncoding e) {
-        const UnicodeString name =
-            u"m/" + Utf8ToUtf16(text.name) + u"_" + IntToStr(static_cast<std::int32_t>(e)) + u".txt";
+    UnicodeString WriteText(const TScriptText& text, TCorpusEncoding e,
+                            TNormalForm f = TNormalForm::AsWritten) {
+        const UnicodeString name = u"m/" + Utf8ToUtf16(text.name) + u"_" +
+                                   IntToStr(static_cast<std::int32_t>(e)) + u"_" +
+                                   IntToStr(static_cast<std::int32_t>(f)) + u".txt";
         std::filesystem::create_directories(Utf16ToUtf8(Path(u"m")));
-        Write(name, Encoded(text.utf8, e));
+        Write(name, Encoded(InNormalForm(text.utf8, f), e));
         return Path(name);
     }
 
@@ -135,24 +147,29 @@ TEST_F(ManyScriptsApiTest, EveryTextGivesTheSameWordListAndHitsInEveryEncoding) 
         const TWordCount expected = CountWords(text.utf8);
         ASSERT_GE(expected.tokens, 38);
         ASSERT_LE(expected.longest, 40) << "a word the word list would cut";
-        for (const TCorpusEncoding e : kAllCorpusEncodings) {
-            SCOPED_TRACE(EncodingName(e));
-            const UnicodeString file = WriteText(text, e);
+        for (const auto& [e, f] : EncodingsAndForms()) {
+            SCOPED_TRACE(std::string(EncodingName(e)) + ", " + NormalFormName(f));
+            const UnicodeString file = WriteText(text, e, f);
             const TListSeen seen = WordList({file});
             EXPECT_EQ(seen.types, expected.Types());
             EXPECT_EQ(seen.tokens, expected.tokens);
             EXPECT_TRUE(seen.rows == expected.frequency) << "the rows differ from the independent count";
             EXPECT_EQ(seen.rows.count(u"?"), 0u) << "a letter read as \"?\"";
 
+            // Each word typed in either form finds every hit.
             for (const std::string& word : searched->words) {
                 const auto found = expected.frequency.find(UpperCased(word));
                 ASSERT_NE(found, expected.frequency.end()) << word;
-                EXPECT_EQ(static_cast<std::int32_t>(Zudedevance(file, word).size()), found->second) << word;
+                for (const TNormalForm typed : kAllNormalForms)
+                    EXPECT_EQ(static_cast<std::int32_t>(Zudedevance(file, InNormalForm(word, typed)).size()),
+                              found->second)
+                        << word << " typed " << NormalFormName(typed);
             }
             // The last hit of the word stands at its first byte in the file.
-            const std::vector<float> percents = Zudedevance(file, searched->last);
+            const std::string last = InNormalForm(searched->last, f);
+            const std::vector<float> percents = Zudedevance(file, last);
             ASSERT_FALSE(percents.empty()) << searched->last;
-            EXPECT_NEAR(percents.back(), LastWordPercent(text.utf8, searched->last, e), 0.01)
+            EXPECT_NEAR(percents.back(), LastWordPercent(InNormalForm(text.utf8, f), last, e), 0.01)
                 << searched->last;
             EXPECT_GT(percents.back(), 80.0);
         }
@@ -161,7 +178,7 @@ TEST_F(ManyScriptsApiTest, EveryTextGivesTheSameWordListAndHitsInEveryEncoding) 
 
 // Every row of every text's word list, searched exactly as the list shows
 // it, finds as many hits as its frequency, and so does the same word typed
-// in lower case; the rows are the same in every encoding. The Turkish text
+// in lower case; the rows are the same in every encoding and normal form. The Turkish text
 // is run again with Turkish chosen, where i and dotted capital I are one
 // letter and dotless i and I another.
 TEST_F(ManyScriptsApiTest, EveryRowSearchedAsShownFindsItsFrequency) {
@@ -181,9 +198,9 @@ TEST_F(ManyScriptsApiTest, EveryRowSearchedAsShownFindsItsFrequency) {
         ASSERT_NE(text, texts.end());
         ChooseLanguage(run.lcid);
         std::map<std::u16string, std::int32_t> first_rows;
-        for (const TCorpusEncoding e : kAllCorpusEncodings) {
-            SCOPED_TRACE(EncodingName(e));
-            const UnicodeString file = WriteText(*text, e);
+        for (const auto& [e, f] : EncodingsAndForms()) {
+            SCOPED_TRACE(std::string(EncodingName(e)) + ", " + NormalFormName(f));
+            const UnicodeString file = WriteText(*text, e, f);
             const std::map<std::u16string, std::int32_t> rows = ShownRows(file);
             ASSERT_FALSE(rows.empty());
             std::map<std::u16string, std::int32_t> counted;
@@ -191,10 +208,10 @@ TEST_F(ManyScriptsApiTest, EveryRowSearchedAsShownFindsItsFrequency) {
                 counted[UpperText(word)] += f;
             EXPECT_TRUE(counted == CountWords(text->utf8, run.lcid != 0).frequency)
                 << "the rows differ from the independent count";
-            if (e == TCorpusEncoding::Utf8)
+            if (first_rows.empty())
                 first_rows = rows;
             else
-                EXPECT_TRUE(rows == first_rows) << "the rows differ from the UTF-8 copy's";
+                EXPECT_TRUE(rows == first_rows) << "the rows differ from the UTF-8 copy's as written";
             // In lower case, each row whose lower case upper-cases back to
             // it (under English rules the dotted capital I has no lower
             // case of its own).

@@ -236,7 +236,8 @@ TEST_F(KorvaneScriptRoadTest, TheDemoScriptRunsEveryJobUnattendedAndWritesItsRes
 }
 
 // A script of word lists and zudedevances over the texts in many scripts,
-// each in UTF-8 without and with a signature and in UTF-16 LE and BE: every
+// each in UTF-8 without and with a signature and in UTF-16 LE and BE, as
+// written and decomposed (the search word too): every
 // word list is the independent count, word for word, and every zudedevance
 // finds each hit whole. The script is written in UTF-16, as the search words
 // it names are beyond any one-byte code page.
@@ -251,16 +252,19 @@ TEST_F(KorvaneScriptRoadTest, TextsInManyScriptsGiveTheSameListsAndHitsInEveryEn
     std::vector<TJob> jobs;
     const std::vector<TScriptText> texts = ManyScriptTexts();
     for (const TScriptText& text : texts)
-        for (const TCorpusEncoding e : kAllCorpusEncodings) {
-            const std::string stem = text.name + "_" + std::to_string(static_cast<int>(e));
-            WriteFileWhole(Work() + "/m/" + stem + ".txt", Encoded(text.utf8, e));
-            const TJob job{text.utf8, "out/" + stem + ".lst", "out/" + stem + ".tdr",
-                           SearchedText(text.name)->last, e};
-            script += "Voxtal output=\"" + job.list + "\" corpus=\"m/" + stem + ".txt\"\n";
-            script += "Tindral output=\"" + job.hits + "\" corpus=\"m/" + stem + ".txt\" node=\"" + job.word +
-                      "\"\n";
-            jobs.push_back(job);
-        }
+        for (const TNormalForm f : kAllNormalForms)
+            for (const TCorpusEncoding e : kAllCorpusEncodings) {
+                const std::string stem = text.name + "_" + std::to_string(static_cast<int>(e)) + "_" +
+                                         std::to_string(static_cast<int>(f));
+                const std::string written = InNormalForm(text.utf8, f);
+                WriteFileWhole(Work() + "/m/" + stem + ".txt", Encoded(written, e));
+                const TJob job{written, "out/" + stem + ".lst", "out/" + stem + ".tdr",
+                               InNormalForm(SearchedText(text.name)->last, f), e};
+                script += "Voxtal output=\"" + job.list + "\" corpus=\"m/" + stem + ".txt\"\n";
+                script += "Tindral output=\"" + job.hits + "\" corpus=\"m/" + stem + ".txt\" node=\"" +
+                          job.word + "\"\n";
+                jobs.push_back(job);
+            }
     WriteFileWhole(Work() + "/many.txt", Encoded(script, TCorpusEncoding::Utf16Le));
     const TScriptRunResult run = RunScript("many.txt");
     ASSERT_EQ(run.status, 0) << run.out << run.err;

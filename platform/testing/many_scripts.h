@@ -5,6 +5,11 @@
 // counting need beside it: an independent count of its words, and where a
 // word stands in each encoding's copy (script_copies.h makes the copies).
 //
+// "vietnamese_published" is written as such texts are published: some
+// letters precomposed, some with their accents and tones as characters of
+// their own, and some with only the tone apart. The tests also write every
+// text fully decomposed (script_copies.h).
+//
 // The count follows the shipped word rule for these texts, written without
 // the suite's own routines: a word is a run of letters, marks and decimal
 // digits (so the vowel signs and viramas of Devanagari and Thai stay inside
@@ -25,7 +30,9 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
+#include <unicode/utf16.h>
 #include <vector>
 
 namespace kn::test_support {
@@ -65,9 +72,9 @@ inline UChar32 CountedUpper(UChar32 c, bool turkish) {
     return u_toupper(c);
 }
 
-// The words of the text (UTF-8) by the rule above.
+// The words of the text (UTF-8) by the rule above, the text precomposed.
 inline TWordCount CountWords(const std::string& utf8, bool turkish = false) {
-    const std::u16string text = Utf8ToUtf16(utf8);
+    const std::u16string text = Utf8ToUtf16(Composed(utf8));
     TWordCount count;
     std::u16string word;
     const auto close = [&] {
@@ -100,26 +107,65 @@ inline TWordCount CountWords(const std::string& utf8, bool turkish = false) {
     return count;
 }
 
+// The text (UTF-16) precomposed, with the unit of the text where each
+// unit's character began: each run from a character that composes with
+// nothing before it to the next is composed on its own.
+struct TComposedText {
+    std::u16string text;
+    std::vector<size_t> origin;
+};
+inline TComposedText ComposedWithOrigins(const std::u16string& text) {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
+    TComposedText out;
+    const auto append = [&](size_t from, size_t to) {
+        icu::UnicodeString run =
+            nfc->normalize(icu::UnicodeString(false, reinterpret_cast<const UChar*>(text.data() + from),
+                                              static_cast<int32_t>(to - from)),
+                           status);
+        for (int32_t i = 0; i < run.length(); ++i) {
+            out.text += static_cast<char16_t>(run.charAt(i));
+            out.origin.push_back(from);
+        }
+    };
+    size_t start = 0;
+    for (size_t i = 0; i < text.size();) {
+        const size_t at = i;
+        UChar32 c = 0;
+        U16_NEXT(text.data(), i, text.size(), c);
+        if (at > start && nfc->hasBoundaryBefore(c)) {
+            append(start, at);
+            start = at;
+        }
+    }
+    append(start, text.size());
+    return out;
+}
+
 // The byte of the file where the last whole-word occurrence of the word
-// (UTF-8, in the case the text has it) begins, in the encoding; -1 when
-// there is none.
+// (UTF-8, in the case the text has it, in any normal form) begins, in the
+// encoding; -1 when there is none.
 inline std::int64_t LastWordByte(const std::string& utf8, const std::string& word, TCorpusEncoding e) {
-    for (size_t at = utf8.rfind(word); at != std::string::npos;
-         at = at == 0 ? std::string::npos : utf8.rfind(word, at - 1)) {
-        const std::u16string before = Utf8ToUtf16(utf8.substr(0, at));
-        const std::u16string after = Utf8ToUtf16(utf8.substr(at + word.size(), 4));
-        const auto letter = [](char16_t c) {
-            return (U_MASK(u_charType(c)) & (U_GC_L_MASK | U_GC_M_MASK | U_GC_ND_MASK)) != 0;
-        };
-        if ((!before.empty() && letter(before.back())) || (!after.empty() && letter(after.front())))
+    const std::u16string text = Utf8ToUtf16(utf8);
+    const TComposedText composed = ComposedWithOrigins(text);
+    const std::u16string& c = composed.text;
+    const std::u16string sought = Utf8ToUtf16(Composed(word));
+    const auto letter = [](char16_t u) {
+        return (U_MASK(u_charType(u)) & (U_GC_L_MASK | U_GC_M_MASK | U_GC_ND_MASK)) != 0;
+    };
+    for (size_t at = c.rfind(sought); at != std::u16string::npos;
+         at = at == 0 ? std::u16string::npos : c.rfind(sought, at - 1)) {
+        const size_t after = at + sought.size();
+        if ((at > 0 && letter(c[at - 1])) || (after < c.size() && letter(c[after])))
             continue;
+        const size_t unit = composed.origin[at];
         switch (e) {
         case TCorpusEncoding::Utf8:
-            return static_cast<std::int64_t>(at);
+            return static_cast<std::int64_t>(Utf16ToUtf8(text.substr(0, unit)).size());
         case TCorpusEncoding::Utf8Signed:
-            return static_cast<std::int64_t>(at) + 3;
+            return static_cast<std::int64_t>(Utf16ToUtf8(text.substr(0, unit)).size()) + 3;
         default:
-            return 2 + 2 * static_cast<std::int64_t>(before.size());
+            return 2 + 2 * static_cast<std::int64_t>(unit);
         }
     }
     return -1;
@@ -157,6 +203,7 @@ inline const std::vector<TSearchedText>& SearchedTexts() {
         {"thai", {"บ้านริมคลอง", "ก่อนนอน"}, "และบ้านริมคลอง"},
         {"turkish", {"HAKKI", "hakkı", "VARDIR", "İnsan", "ılık"}, "hakkı"},
         {"vietnamese", {"trường", "con"}, "trường"},
+        {"vietnamese_published", {"quyền", "người"}, "quyền"},
     };
     return texts;
 }
