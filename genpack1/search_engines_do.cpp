@@ -12,6 +12,7 @@
 #include "platform/win/char_classes.h"
 #include "platform/win/codepages.h"
 #include "platform/win/locale.h"
+#include "platform/win/word_break.h"
 
 #include <algorithm>
 #include <cstring>
@@ -43,6 +44,17 @@ UnicodeString BytesAsUnits(uint32_t code_page, const UnicodeString& text) {
     for (size_t i = 0; i < bytes.size(); ++i)
         units[i] = static_cast<unsigned char>(bytes[i]);
     return units;
+}
+
+// A search word as the reader gives texts: precomposed, and with the words
+// of a script written without spaces parted as in the text, so that a run
+// typed whole finds those words in a row.
+UnicodeString AsTextsAreRead(const UnicodeString& typed) {
+    UnicodeString composed = PrecomposedText(typed);
+    UnicodeString separated;
+    if (HoldsDictionaryScript(composed) && SeparatedDictionaryWords(composed, separated, nullptr))
+        return separated;
+    return composed;
 }
 
 // Up to 50 characters of a buffer from p, for the run log.
@@ -284,10 +296,10 @@ void TSearchAndDoEngine::RunSearch(TSearch_word_format_rec& item) {
     if (case_sensitive)
         item.copies[upper_copy] = item.copies[lower_copy] = item.copies[title_copy] =
             item.copies[unchanged_copy];
-    // Compared as the word list counts words: in precomposed form, as every
-    // text is read, and in the list's upper case under the engine's
-    // language, with every character that upper-cases alike.
-    const UnicodeString sought = PrecomposedText(item.copies[unchanged_copy]);
+    // Compared as the word list counts words: as every text is read, and in
+    // the list's upper case under the engine's language, with every
+    // character that upper-cases alike.
+    const UnicodeString sought = AsTextsAreRead(item.copies[unchanged_copy]);
     const TCaseForms forms =
         case_sensitive ? TCaseForms{sought, sought, sought} : CaseFormsForMatching(fLCID, sought);
     const Copies copies = CopiesForBuffer(&item, forms.upper, forms.lower, forms.other);
@@ -416,10 +428,10 @@ TAdditionalSearchAndDoEngine::TAdditionalSearchAndDoEngine(uint32_t AnLCID) : TS
 void TWLSearchAndDo::SetSearchWord(const UnicodeString& aSearchWord, TMySearchFlags AFlags) {
     flags = AFlags;
     if (flags.Contains(myCaseIsSensitive)) {
-        search_text = lo_copy = title_copy = PrecomposedText(aSearchWord);
+        search_text = lo_copy = title_copy = AsTextsAreRead(aSearchWord);
         return;
     }
-    TCaseForms forms = CaseFormsForMatching(fLCID, PrecomposedText(aSearchWord));
+    TCaseForms forms = CaseFormsForMatching(fLCID, AsTextsAreRead(aSearchWord));
     search_text = std::move(forms.upper);
     lo_copy = std::move(forms.lower);
     title_copy = std::move(forms.other);

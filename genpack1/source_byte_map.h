@@ -31,6 +31,8 @@ public:
     // for the end). The owner keeps the origins while the map is asked.
     void SetComposed(const std::vector<int32_t>* origins) { fOrigins = origins; }
     bool Active() const { return fKind != TKind::None; }
+    bool Proportional() const { return fKind == TKind::Proportional; }
+    int64_t Bytes() const { return fBytes; }
     // The byte of the source where unit `unit` began; the source's size for
     // a unit at or past the end.
     int64_t ByteOf(int32_t unit) const;

@@ -27,6 +27,7 @@
 #include "platform/rtl/whole_transfer.h"
 #include "platform/win/char_classes.h"
 #include "platform/win/codepages.h"
+#include "platform/win/word_break.h"
 #include "platform/zip/zip_archive.h"
 #include "sharedbuf/sharedbuf.h"
 #include "suite/Kvane_error_dlgs_1.h"
@@ -768,6 +769,7 @@ int32_t TBufferProcessor::AllocationDone(int32_t chunk, TMyMemoryStream& stream)
             !IsAZipMember(fZipnum))
             CutAtLineEnd(stream);
         ReplaceReferencesIfHTML();
+        SeparateDictionaryWords();
         return ComputeCharKinds() ? 1 : 0;
     } catch (const std::exception& e) {
         RaiseWithBugReport(e);
@@ -862,6 +864,7 @@ void TBufferProcessor::DecodeBuffer(const uint8_t* p, const uint8_t* end, int32_
     fDecoding.source = p;
     fDecoding.source_end = end;
     fSourceBytes.Clear();
+    fComposedOrigins.clear();
     int32_t n = 0;
     switch (source) {
     case fc_UTF16: {
@@ -1023,6 +1026,37 @@ void TBufferProcessor::ReplaceReferencesIfHTML() {
     // A reference replaced by its character no longer stands for as many
     // bytes as it takes: places in the file are taken in proportion.
     fSourceBytes.SetProportional(fDecoding.source_end - fDecoding.source, ValidBufferCharacters);
+}
+
+void TBufferProcessor::SeparateDictionaryWords() {
+    if (fCharSize != 2 || ValidBufferCharacters <= 0)
+        return;
+    const std::u16string_view read(static_cast<const char16_t*>(StartOfText),
+                                   static_cast<size_t>(ValidBufferCharacters));
+    if (!HoldsDictionaryScript(read))
+        return;
+    thread_local std::u16string separated;
+    thread_local std::vector<int32_t> places;
+    if (!SeparatedDictionaryWords(read, separated, &places))
+        return;
+    // Places in the file follow the characters the chunk's units came from.
+    if (fSourceBytes.Proportional()) {
+        fSourceBytes.SetProportional(fSourceBytes.Bytes(), static_cast<int32_t>(separated.size()));
+    } else if (fSourceBytes.Active() || fDecoding.how == kHowInPlace16) {
+        if (!fSourceBytes.Active())
+            fSourceBytes.SetFixed(2, ValidBufferCharacters);
+        if (!fComposedOrigins.empty())
+            for (int32_t& place : places)
+                place = fComposedOrigins[std::min(static_cast<size_t>(place), fComposedOrigins.size() - 1)];
+        fComposedOrigins.swap(places);
+        fSourceBytes.SetComposed(&fComposedOrigins);
+    }
+    unic_str.assign(separated);
+    unic_str.push_back(0);
+    unic_str.push_back(0);
+    StartOfText = unic_str.data();
+    ValidBufferCharacters = static_cast<int32_t>(separated.size());
+    fDecoding.kinds_done = false;
 }
 
 bool TBufferProcessor::ComputeCharKinds() {

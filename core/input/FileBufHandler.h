@@ -297,6 +297,9 @@ private:
     bool DecodedToOneByte(TKNFileFormat source, const uint8_t* p, const uint8_t* end, int32_t& n);
     void CutAtLineEnd(TMyMemoryStream& stream);
     void ReplaceReferencesIfHTML();
+    // Parts the words of each run of a script written without spaces (as
+    // ICU's dictionary word break finds them) by a zero-width space.
+    void SeparateDictionaryWords();
     bool ComputeCharKinds();
     bool AnalyseSize(TMyMemoryStream& stream);
     void LogLine(const UnicodeString& text) const;

@@ -144,7 +144,7 @@ TEST_F(ManyScriptsApiTest, EveryTextGivesTheSameWordListAndHitsInEveryEncoding) 
         SCOPED_TRACE(text.name);
         const TSearchedText* searched = SearchedText(text.name);
         ASSERT_NE(searched, nullptr);
-        const TWordCount expected = CountWords(text.utf8);
+        const TWordCount expected = ExpectedWords(text);
         ASSERT_GE(expected.tokens, 38);
         ASSERT_LE(expected.longest, 40) << "a word the word list would cut";
         for (const auto& [e, f] : EncodingsAndForms()) {
@@ -169,7 +169,9 @@ TEST_F(ManyScriptsApiTest, EveryTextGivesTheSameWordListAndHitsInEveryEncoding) 
             const std::string last = InNormalForm(searched->last, f);
             const std::vector<float> percents = Zudedevance(file, last);
             ASSERT_FALSE(percents.empty()) << searched->last;
-            EXPECT_NEAR(percents.back(), LastWordPercent(InNormalForm(text.utf8, f), last, e), 0.01)
+            EXPECT_NEAR(percents.back(),
+                        LastWordPercent(InNormalForm(text.utf8, f), last, e, InNormalForm(text.segmented, f)),
+                        0.01)
                 << searched->last;
             EXPECT_GT(percents.back(), 80.0);
         }
@@ -206,7 +208,7 @@ TEST_F(ManyScriptsApiTest, EveryRowSearchedAsShownFindsItsFrequency) {
             std::map<std::u16string, std::int32_t> counted;
             for (const auto& [word, f] : rows)
                 counted[UpperText(word)] += f;
-            EXPECT_TRUE(counted == CountWords(text->utf8, run.lcid != 0).frequency)
+            EXPECT_TRUE(counted == ExpectedWords(*text, run.lcid != 0).frequency)
                 << "the rows differ from the independent count";
             if (first_rows.empty())
                 first_rows = rows;
@@ -235,6 +237,32 @@ TEST_F(ManyScriptsApiTest, EveryRowSearchedAsShownFindsItsFrequency) {
         }
     }
     ChooseLanguage(0);
+}
+
+// A Chinese, Japanese or Thai text already parted into words by spaces
+// gives the rows the text gives without them, in every encoding and normal
+// form; and a run of several words typed whole finds each place of it.
+TEST_F(ManyScriptsApiTest, APreSegmentedTextGivesTheRowsOfTheTextWithoutSpaces) {
+    // Each run stands in the title and once more near the end.
+    const std::map<std::string, std::string> runs = {
+        {"chinese", "山里的学校"}, {"japanese", "海辺の町"}, {"thai", "บ้านริมคลอง"}};
+    std::int32_t segmented_texts = 0;
+    for (const TScriptText& text : ManyScriptTexts()) {
+        if (text.segmented.empty())
+            continue;
+        SCOPED_TRACE(text.name);
+        ++segmented_texts;
+        const TScriptText spaced{text.name + "_segmented", text.segmented, {}};
+        for (const auto& [e, f] : EncodingsAndForms()) {
+            SCOPED_TRACE(std::string(EncodingName(e)) + ", " + NormalFormName(f));
+            const UnicodeString file = WriteText(text, e, f);
+            const std::map<std::u16string, std::int32_t> rows = ShownRows(file);
+            EXPECT_GT(rows.size(), 100u);
+            EXPECT_TRUE(ShownRows(WriteText(spaced, e, f)) == rows);
+            EXPECT_EQ(Zudedevance(file, InNormalForm(runs.at(text.name), f)).size(), 2u);
+        }
+    }
+    EXPECT_EQ(segmented_texts, 3);
 }
 
 // The words are saved whole: a word list and a zudedevance of a Russian

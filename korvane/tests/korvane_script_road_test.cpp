@@ -246,7 +246,7 @@ TEST_F(KorvaneScriptRoadTest, TextsInManyScriptsGiveTheSameListsAndHitsInEveryEn
     fs::create_directories(Work() + "/m");
     std::string script;
     struct TJob {
-        std::string text, list, hits, word;
+        std::string text, list, hits, word, segmented;
         TCorpusEncoding encoding;
     };
     std::vector<TJob> jobs;
@@ -258,8 +258,12 @@ TEST_F(KorvaneScriptRoadTest, TextsInManyScriptsGiveTheSameListsAndHitsInEveryEn
                                          std::to_string(static_cast<int>(f));
                 const std::string written = InNormalForm(text.utf8, f);
                 WriteFileWhole(Work() + "/m/" + stem + ".txt", Encoded(written, e));
-                const TJob job{written, "out/" + stem + ".lst", "out/" + stem + ".tdr",
-                               InNormalForm(SearchedText(text.name)->last, f), e};
+                const TJob job{written,
+                               "out/" + stem + ".lst",
+                               "out/" + stem + ".tdr",
+                               InNormalForm(SearchedText(text.name)->last, f),
+                               InNormalForm(text.segmented, f),
+                               e};
                 script += "Voxtal output=\"" + job.list + "\" corpus=\"m/" + stem + ".txt\"\n";
                 script += "Tindral output=\"" + job.hits + "\" corpus=\"m/" + stem + ".txt\" node=\"" +
                           job.word + "\"\n";
@@ -270,7 +274,7 @@ TEST_F(KorvaneScriptRoadTest, TextsInManyScriptsGiveTheSameListsAndHitsInEveryEn
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     for (const TJob& job : jobs) {
         SCOPED_TRACE(job.list);
-        const TWordCount count = CountWords(job.text);
+        const TWordCount count = CountWords(job.segmented.empty() ? job.text : job.segmented);
         T_WholeDevodoreHolder lst(nullptr, nullptr, lt_word_list, false, false, nullptr, nullptr);
         ASSERT_TRUE(lst.ReadWholeFromFile(Utf8ToUtf16(Work() + "/" + job.list), 0).b1);
         std::map<std::u16string, std::int32_t> rows;
@@ -294,7 +298,7 @@ TEST_F(KorvaneScriptRoadTest, TextsInManyScriptsGiveTheSameListsAndHitsInEveryEn
                       std::u16string::npos);
             last = std::max(last, lines.Entry(i)->fData.percent_of_file);
         }
-        EXPECT_NEAR(last, LastWordPercent(job.text, job.word, job.encoding), 0.01);
+        EXPECT_NEAR(last, LastWordPercent(job.text, job.word, job.encoding, job.segmented), 0.01);
     }
 }
 

@@ -10,11 +10,17 @@
 // their own, and some with only the tone apart. The tests also write every
 // text fully decomposed (script_copies.h).
 //
+// The Chinese, Japanese and Thai texts, written without spaces, each have a
+// segmented copy (many_scripts/segmented/) with a space between every two
+// words: the words of ICU's dictionary word break, read through by hand
+// (where it cuts otherwise than a reader would, as in "小 时候" or in
+// Japanese verb endings, its cut is kept, since the suite's words are its).
+//
 // The count follows the shipped word rule for these texts, written without
 // the suite's own routines: a word is a run of letters, marks and decimal
 // digits (so the vowel signs and viramas of Devanagari and Thai stay inside
-// their words, and a text without spaces is a word from one punctuation mark
-// to the next), compared in upper case (each character by its simple upper
+// their words), counted over the segmented copy where there is one, and
+// compared in upper case (each character by its simple upper
 // case, the capital sharp s as the sharp s, and under Turkish or Azeri i as
 // U+0130). The texts hold no hyphen, apostrophe or other character the
 // shipped settings let inside a word, no digit, and no word longer than the
@@ -38,19 +44,27 @@
 namespace kn::test_support {
 
 struct TScriptText {
-    std::string name; // the file's name without ".txt"
-    std::string utf8; // without a signature
+    std::string name;      // the file's name without ".txt"
+    std::string utf8;      // without a signature
+    std::string segmented; // for a script written without spaces: its words parted by spaces
 };
+
+inline std::string WholeFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
 
 inline std::vector<TScriptText> ManyScriptTexts() {
     std::vector<TScriptText> texts;
-    for (const auto& entry : std::filesystem::directory_iterator(KN_MANY_SCRIPTS_DIR)) {
+    const std::filesystem::path folder(KN_MANY_SCRIPTS_DIR);
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         if (entry.path().extension() != ".txt")
             continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        std::ostringstream bytes;
-        bytes << in.rdbuf();
-        texts.push_back({entry.path().stem().string(), bytes.str()});
+        const std::filesystem::path segmented = folder / "segmented" / entry.path().filename();
+        texts.push_back({entry.path().stem().string(), WholeFile(entry.path()),
+                         std::filesystem::exists(segmented) ? WholeFile(segmented) : std::string()});
     }
     std::sort(texts.begin(), texts.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
     return texts;
@@ -142,12 +156,25 @@ inline TComposedText ComposedWithOrigins(const std::u16string& text) {
     return out;
 }
 
+// The unit of the text that unit `unit` of its segmented copy (the text
+// with spaces put between words) stands for.
+inline size_t UnitInUnsegmented(const std::u16string& segmented, const std::u16string& text, size_t unit) {
+    size_t j = 0;
+    for (size_t i = 0; i < unit && i < segmented.size(); ++i)
+        if (j < text.size() && segmented[i] == text[j])
+            ++j;
+    return j;
+}
+
 // The byte of the file where the last whole-word occurrence of the word
 // (UTF-8, in the case the text has it, in any normal form) begins, in the
-// encoding; -1 when there is none.
-inline std::int64_t LastWordByte(const std::string& utf8, const std::string& word, TCorpusEncoding e) {
+// encoding; -1 when there is none. For a text of a script written without
+// spaces, its words are those of its segmented copy (in the same form).
+inline std::int64_t LastWordByte(const std::string& utf8, const std::string& word, TCorpusEncoding e,
+                                 const std::string& segmented_utf8 = {}) {
     const std::u16string text = Utf8ToUtf16(utf8);
-    const TComposedText composed = ComposedWithOrigins(text);
+    const std::u16string segmented = Utf8ToUtf16(segmented_utf8);
+    const TComposedText composed = ComposedWithOrigins(segmented.empty() ? text : segmented);
     const std::u16string& c = composed.text;
     const std::u16string sought = Utf8ToUtf16(Composed(word));
     const auto letter = [](char16_t u) {
@@ -158,7 +185,8 @@ inline std::int64_t LastWordByte(const std::string& utf8, const std::string& wor
         const size_t after = at + sought.size();
         if ((at > 0 && letter(c[at - 1])) || (after < c.size() && letter(c[after])))
             continue;
-        const size_t unit = composed.origin[at];
+        const size_t unit =
+            segmented.empty() ? composed.origin[at] : UnitInUnsegmented(segmented, text, composed.origin[at]);
         switch (e) {
         case TCorpusEncoding::Utf8:
             return static_cast<std::int64_t>(Utf16ToUtf8(text.substr(0, unit)).size());
@@ -174,9 +202,16 @@ inline std::int64_t LastWordByte(const std::string& utf8, const std::string& wor
 // Where the last whole-word occurrence of the word stands in the file of
 // the text in the encoding: its first byte over the file's size, in per
 // cent.
-inline double LastWordPercent(const std::string& utf8, const std::string& word, TCorpusEncoding e) {
-    return 100.0 * static_cast<double>(LastWordByte(utf8, word, e)) /
+inline double LastWordPercent(const std::string& utf8, const std::string& word, TCorpusEncoding e,
+                              const std::string& segmented_utf8 = {}) {
+    return 100.0 * static_cast<double>(LastWordByte(utf8, word, e, segmented_utf8)) /
            static_cast<double>(Encoded(utf8, e).size());
+}
+
+// The words the text should give: those of its segmented copy where it has
+// one.
+inline TWordCount ExpectedWords(const TScriptText& text, bool turkish = false) {
+    return CountWords(text.segmented.empty() ? text.utf8 : text.segmented, turkish);
 }
 
 struct TSearchedText {
@@ -185,22 +220,21 @@ struct TSearchedText {
     std::string last;               // a word whose last hit is near the end
 };
 
-// Words to search for in each text, a word of a script without spaces being
-// a whole run from one punctuation mark to the next.
+// Words to search for in each text.
 inline const std::vector<TSearchedText>& SearchedTexts() {
     static const std::vector<TSearchedText> texts = {
         {"arabic", {"السوق", "جدي"}, "السوق"},
-        {"chinese", {"山里的学校", "想起山里的学校"}, "想起山里的学校"},
+        {"chinese", {"学校", "老师"}, "学校"},
         {"german", {"Straße", "STRAẞE", "großen"}, "großen"},
         {"greek", {"θάλασσα", "παππούς"}, "θάλασσα"},
         {"greek_capitals", {"ΤΗΣ", "της", "ΆΝΘΡΩΠΟΣ", "δρόμος"}, "θάλασσας"},
         {"hebrew", {"בכפר", "הבית"}, "בכפר"},
         {"hindi", {"गाँव", "नदी"}, "गाँव"},
-        {"japanese", {"海辺の町", "そして海辺の町を思い出します"}, "そして海辺の町を思い出します"},
+        {"japanese", {"祖母", "海辺"}, "海辺"},
         {"korean", {"할머니의", "부엌이"}, "떠오른다"},
         {"polish", {"jeziorem", "dziadek"}, "jeziorem"},
         {"russian", {"сад", "деда"}, "сад"},
-        {"thai", {"บ้านริมคลอง", "ก่อนนอน"}, "และบ้านริมคลอง"},
+        {"thai", {"คลอง", "ยาย"}, "คลอง"},
         {"turkish", {"HAKKI", "hakkı", "VARDIR", "İnsan", "ılık"}, "hakkı"},
         {"vietnamese", {"trường", "con"}, "trường"},
         {"vietnamese_published", {"quyền", "người"}, "quyền"},
