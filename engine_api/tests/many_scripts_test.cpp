@@ -265,6 +265,47 @@ TEST_F(ManyScriptsApiTest, APreSegmentedTextGivesTheRowsOfTheTextWithoutSpaces) 
     EXPECT_EQ(segmented_texts, 3);
 }
 
+// An index of the Chinese text counts its dictionary words as the word list
+// does, and its clusters of three are made of them: "山里 的 学校" stands in
+// the title and at the end, "有 的 孩子" twice in one sentence ("有的孩子跳绳，
+// 有的孩子踢毽子"), and no other three words of a sentence come twice.
+TEST_F(ManyScriptsApiTest, AnIndexOfAChineseTextCountsItsWordsAndClustersThem) {
+    const std::vector<TScriptText> texts = ManyScriptTexts();
+    const auto chinese =
+        std::find_if(texts.begin(), texts.end(), [](const auto& t) { return t.name == "chinese"; });
+    ASSERT_NE(chinese, texts.end());
+    TDevodore_index_settings_rec index{};
+    GetDevodoreIndexSettings(index);
+    index.min_index_show_freq = 1;
+    index.cluster_settings.max_working_percent = 100;
+    index.cluster_settings.cluster_min_freq = 2;
+    SetDevodoreIndexSettings(index);
+    for (const TCorpusEncoding e : {TCorpusEncoding::Utf8, TCorpusEncoding::Utf16Le}) {
+        SCOPED_TRACE(EncodingName(e));
+        const UnicodeString file = WriteText(*chinese, e);
+        ::SetCurrentTool(tt_devodore);
+        FreeFilesToProcess();
+        ASSERT_EQ(AddAFileToProcess(file.c_str()), -1);
+        ASSERT_EQ(ComputeDevoDore(0, 0, u""), -1);
+        ASSERT_EQ(ComputeDevoDoreIndex(O(u"zh.tokens").c_str()), -1);
+        EXPECT_EQ(GetDevodoreCount(), ExpectedWords(*chinese).Types());
+        std::filesystem::remove(Utf16ToUtf8(O(u"zh.lst")));
+        ASSERT_EQ(ComputeDevoDoreClusters(3, O(u"zh.tokens").c_str(), O(u"zh.lst").c_str()), -1)
+            << Utf16ToUtf8(Global_FailureMessage);
+        T_WholeDevodoreHolder clusters(nullptr, nullptr, lt_word_list, false, false, nullptr, nullptr);
+        ASSERT_TRUE(clusters.ReadWholeFromFile(O(u"zh.lst"), 0).b1);
+        std::map<std::u16string, std::int32_t> rows;
+        for (std::int32_t i = 0; i < clusters.WLWords().Count(); ++i)
+            rows[clusters.WLWords().GetSomeWordAsString(i, 1)] = clusters.WLWords().Entry(i)->data.f;
+        std::string seen;
+        for (const auto& [cluster, f] : rows)
+            seen += Utf16ToUtf8(cluster) + " " + std::to_string(f) + "; ";
+        EXPECT_TRUE(rows ==
+                    (std::map<std::u16string, std::int32_t>{{u"山里 的 学校", 2}, {u"有 的 孩子", 2}}))
+            << "the clusters differ from the count by hand: " << seen;
+    }
+}
+
 // The words are saved whole: a word list and a zudedevance of a Russian
 // and a Greek text in UTF-8, saved and read back, hold their words.
 TEST_F(ManyScriptsApiTest, SavedResultsHoldTheWordsWholeAndReopenWithThem) {
