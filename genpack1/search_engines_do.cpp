@@ -238,6 +238,19 @@ TSearchAndDoEngine::Copies TSearchAndDoEngine::CopiesForBuffer(const void* owner
             static_cast<uint16_t>(std::min<size_t>(entry->converted[1].size(), 0xFFFF))};
 }
 
+const TCaseForms& TSearchAndDoEngine::FormsOf(const UnicodeString& typed, bool case_sensitive) {
+    for (const auto& made : forms_)
+        if (made->lcid == fLCID && made->case_sensitive == case_sensitive && made->typed == typed)
+            return made->forms;
+    if (forms_.size() >= kMaxConvertedWords)
+        forms_.clear();
+    const UnicodeString sought = AsTextsAreRead(typed);
+    forms_.push_back(std::make_unique<CaseFormsOf>(CaseFormsOf{
+        typed, fLCID, case_sensitive,
+        case_sensitive ? TCaseForms{sought, sought, sought} : CaseFormsForMatching(fLCID, sought)}));
+    return forms_.back()->forms;
+}
+
 const void* TSearchAndDoEngine::StartPosition() const {
     const int32_t jump = Global_LowestJumpTo > 0 ? Global_LowestJumpTo / CharSize() : 0;
     return static_cast<const char*>(fStartOfText) + int64_t(jump) * CharSize();
@@ -299,9 +312,7 @@ void TSearchAndDoEngine::RunSearch(TSearch_word_format_rec& item) {
     // Compared as the word list counts words: as every text is read, and in
     // the list's upper case under the engine's language, with every
     // character that upper-cases alike.
-    const UnicodeString sought = AsTextsAreRead(item.copies[unchanged_copy]);
-    const TCaseForms forms =
-        case_sensitive ? TCaseForms{sought, sought, sought} : CaseFormsForMatching(fLCID, sought);
+    const TCaseForms& forms = FormsOf(item.copies[unchanged_copy], case_sensitive);
     const Copies copies = CopiesForBuffer(&item, forms.upper, forms.lower, forms.other);
     const bool left = item.flags.Contains(myLeftBounded), right = item.flags.Contains(myRightBounded);
     const bool marks[4] = {Arr_OfTextMarkersFound[1] > 0, Arr_OfTextMarkersFound[3] > 0,

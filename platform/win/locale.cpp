@@ -438,9 +438,12 @@ private:
 };
 
 const TUpperCaseMates& UpperCaseMates(bool turkic) {
+    if (turkic) {
+        static const TUpperCaseMates turkish(true);
+        return turkish;
+    }
     static const TUpperCaseMates plain(false);
-    static const TUpperCaseMates turkish(true);
-    return turkic ? turkish : plain;
+    return plain;
 }
 
 void AppendCodePoint(UnicodeString& text, UChar32 c) {
