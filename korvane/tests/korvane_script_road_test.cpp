@@ -302,6 +302,58 @@ TEST_F(KorvaneScriptRoadTest, TextsInManyScriptsGiveTheSameListsAndHitsInEveryEn
     }
 }
 
+// A script's word list of texts in several scripts (decomposed, in UTF-8),
+// then one zudedevance for each row of it, the row as the list shows it:
+// every zudedevance finds as many lines as the row's frequency.
+TEST_F(KorvaneScriptRoadTest, EveryRowOfAScriptsWordListFindsItsFrequency) {
+    using namespace test_support;
+    fs::create_directories(Work() + "/m");
+    std::string lists;
+    std::vector<std::string> names;
+    for (const TScriptText& text : ManyScriptTexts()) {
+        if (text.name != "greek_capitals" && text.name != "turkish" && text.name != "vietnamese_published" &&
+            text.name != "chinese")
+            continue;
+        names.push_back(text.name);
+        WriteFileWhole(Work() + "/m/" + text.name + ".txt", InNormalForm(text.utf8, TNormalForm::Decomposed));
+        lists += "Voxtal output=\"out/" + text.name + ".lst\" corpus=\"m/" + text.name + ".txt\"\n";
+    }
+    ASSERT_EQ(names.size(), 4u);
+    WriteFileWhole(Work() + "/lists.txt", lists);
+    const TScriptRunResult listed = RunScript("lists.txt");
+    ASSERT_EQ(listed.status, 0) << listed.out << listed.err;
+
+    struct TRow {
+        std::string word;
+        std::int32_t f;
+    };
+    std::vector<TRow> rows;
+    std::string searches;
+    for (const std::string& name : names) {
+        T_WholeDevodoreHolder lst(nullptr, nullptr, lt_word_list, false, false, nullptr, nullptr);
+        ASSERT_TRUE(lst.ReadWholeFromFile(Utf8ToUtf16(Work() + "/out/" + name + ".lst"), 0).b1);
+        ASSERT_GT(lst.WLWords().Count(), 40) << name;
+        for (std::int32_t row = 0; row < lst.WLWords().Count(); ++row) {
+            const std::string word = Utf16ToUtf8(lst.WLWords().GetMainWordAsString(row));
+            rows.push_back({word, lst.WLWords().Entry(row)->data.f});
+            searches += "Tindral output=\"hits/" + std::to_string(rows.size()) + ".tdr\" corpus=\"m/" + name +
+                        ".txt\" node=\"" + word + "\"\n";
+        }
+    }
+    WriteFileWhole(Work() + "/searches.txt", Encoded(searches, TCorpusEncoding::Utf16Le));
+    const TScriptRunResult searched = RunScript("searches.txt");
+    ASSERT_EQ(searched.status, 0) << searched.out << searched.err;
+    std::vector<std::int32_t> found;
+    for (const std::string& line : searched.Lines()) {
+        std::int32_t n = 0;
+        if (std::sscanf(line.c_str(), "\tentries: %d found", &n) == 1)
+            found.push_back(n);
+    }
+    ASSERT_EQ(found.size(), rows.size()) << searched.out;
+    for (size_t i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(found[i], rows[i].f) << rows[i].word;
+}
+
 TEST_F(KorvaneScriptRoadTest, AFailingLineAndAMissingScriptGiveTheirExitStatus) {
     test_support::WriteFileWhole(Work() + "/failing.txt",
                                  "Voxtal output=\"samples/output/x.lst\" corpus=\"nowhere/*.txt\"\n"
