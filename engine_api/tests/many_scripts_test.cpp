@@ -306,6 +306,46 @@ TEST_F(ManyScriptsApiTest, AnIndexOfAChineseTextCountsItsWordsAndClustersThem) {
     }
 }
 
+// The collocates of a Chinese word are words of the text, as the word list
+// has them, and the node is one of them with a hit at the centre of each
+// line.
+TEST_F(ManyScriptsApiTest, TheCollocatesOfAChineseWordAreWordsOfTheText) {
+    const std::vector<TScriptText> texts = ManyScriptTexts();
+    const auto chinese =
+        std::find_if(texts.begin(), texts.end(), [](const auto& t) { return t.name == "chinese"; });
+    ASSERT_NE(chinese, texts.end());
+    // The controller fills the settings' defaults, with the collocates wanted.
+    StartController();
+    ReadSettingsAndSetupWindowMessaging(12345 * 256 + 1, nullptr, nullptr);
+    TConcSettingsRec32 conc{};
+    GetConcSaveRec(conc);
+    const TConcSettingsRec32 conc_before = conc;
+    conc.min_coll_freq = 1;
+    conc.min_colloc_texts = 1;
+    conc.min_coll_len = 1;
+    SetConcSaveRec(conc);
+    const UnicodeString file = WriteText(*chinese, TCorpusEncoding::Utf16Le);
+    const TWordCount words = ExpectedWords(*chinese);
+    const std::vector<float> lines = Zudedevance(file, "学校");
+    ASSERT_EQ(static_cast<std::int32_t>(lines.size()), words.frequency.at(u"学校"));
+    const auto centre = static_cast<std::size_t>(conc.colloc_horizons.to_left);
+    bool node_seen = false;
+    ASSERT_GT(GetCollocateCount(), 10);
+    for (std::int32_t row = 0; row < GetCollocateCount(); ++row) {
+        TAPICollocateEntryRec colloc{};
+        GetCollocateDetails(&colloc, row);
+        const std::u16string word(colloc.w);
+        EXPECT_EQ(words.frequency.count(word), 1u) << Utf16ToUtf8(word) << " is no word of the text";
+        if (word == u"学校") {
+            node_seen = true;
+            ASSERT_LT(centre, static_cast<std::size_t>(colloc.freqs_used));
+            EXPECT_EQ(colloc.freqs[centre], static_cast<std::int32_t>(lines.size()));
+        }
+    }
+    EXPECT_TRUE(node_seen);
+    SetConcSaveRec(conc_before);
+}
+
 // The words are saved whole: a word list and a zudedevance of a Russian
 // and a Greek text in UTF-8, saved and read back, hold their words.
 TEST_F(ManyScriptsApiTest, SavedResultsHoldTheWordsWholeAndReopenWithThem) {
