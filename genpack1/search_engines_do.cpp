@@ -11,6 +11,8 @@
 #include "platform/rtl/sysutils.h"
 #include "platform/win/char_classes.h"
 #include "platform/win/codepages.h"
+#include "platform/win/locale.h"
+#include "platform/win/word_break.h"
 
 #include <algorithm>
 #include <cstring>
@@ -42,6 +44,17 @@ UnicodeString BytesAsUnits(uint32_t code_page, const UnicodeString& text) {
     for (size_t i = 0; i < bytes.size(); ++i)
         units[i] = static_cast<unsigned char>(bytes[i]);
     return units;
+}
+
+// A search word as the reader gives texts: precomposed, and with the words
+// of a script written without spaces parted as in the text, so that a run
+// typed whole finds those words in a row.
+UnicodeString AsTextsAreRead(const UnicodeString& typed) {
+    UnicodeString composed = PrecomposedText(typed);
+    UnicodeString separated;
+    if (HoldsDictionaryScript(composed) && SeparatedDictionaryWords(composed, separated, nullptr))
+        return separated;
+    return composed;
 }
 
 // Up to 50 characters of a buffer from p, for the run log.
@@ -206,6 +219,13 @@ TSearchAndDoEngine::Copies TSearchAndDoEngine::CopiesForBuffer(const void* owner
         ConvertedCopies c{owner, Codepage, {upper, lower, title}, {}};
         for (int k = 0; k < 3; ++k)
             c.converted[k] = BytesAsUnits(Codepage, c.source[k]);
+        // A case form the page lacks would match its "?": the lower case's
+        // byte stands in for it.
+        for (const int k : {0, 2})
+            if (c.converted[k].size() == c.converted[1].size())
+                for (size_t i = 0; i < c.converted[k].size(); ++i)
+                    if (c.converted[k][i] == u'?' && c.converted[1][i] != u'?')
+                        c.converted[k][i] = c.converted[1][i];
         // A multi-byte page may give the case forms different byte lengths;
         // the search reads them at the same index, so they then all take the
         // lower-case bytes.
@@ -216,6 +236,19 @@ TSearchAndDoEngine::Copies TSearchAndDoEngine::CopiesForBuffer(const void* owner
     }
     return {&entry->converted[0], &entry->converted[1], &entry->converted[2],
             static_cast<uint16_t>(std::min<size_t>(entry->converted[1].size(), 0xFFFF))};
+}
+
+const TCaseForms& TSearchAndDoEngine::FormsOf(const UnicodeString& typed, bool case_sensitive) {
+    for (const auto& made : forms_)
+        if (made->lcid == fLCID && made->case_sensitive == case_sensitive && made->typed == typed)
+            return made->forms;
+    if (forms_.size() >= kMaxConvertedWords)
+        forms_.clear();
+    const UnicodeString sought = AsTextsAreRead(typed);
+    forms_.push_back(std::make_unique<CaseFormsOf>(CaseFormsOf{
+        typed, fLCID, case_sensitive,
+        case_sensitive ? TCaseForms{sought, sought, sought} : CaseFormsForMatching(fLCID, sought)}));
+    return forms_.back()->forms;
 }
 
 const void* TSearchAndDoEngine::StartPosition() const {
@@ -276,8 +309,11 @@ void TSearchAndDoEngine::RunSearch(TSearch_word_format_rec& item) {
     if (case_sensitive)
         item.copies[upper_copy] = item.copies[lower_copy] = item.copies[title_copy] =
             item.copies[unchanged_copy];
-    const Copies copies =
-        CopiesForBuffer(&item, item.copies[upper_copy], item.copies[lower_copy], item.copies[title_copy]);
+    // Compared as the word list counts words: as every text is read, and in
+    // the list's upper case under the engine's language, with every
+    // character that upper-cases alike.
+    const TCaseForms& forms = FormsOf(item.copies[unchanged_copy], case_sensitive);
+    const Copies copies = CopiesForBuffer(&item, forms.upper, forms.lower, forms.other);
     const bool left = item.flags.Contains(myLeftBounded), right = item.flags.Contains(myRightBounded);
     const bool marks[4] = {Arr_OfTextMarkersFound[1] > 0, Arr_OfTextMarkersFound[3] > 0,
                            Arr_OfTextMarkersFound[5] > 0, Arr_OfTextMarkersFound[7] > 0};
@@ -403,12 +439,13 @@ TAdditionalSearchAndDoEngine::TAdditionalSearchAndDoEngine(uint32_t AnLCID) : TS
 void TWLSearchAndDo::SetSearchWord(const UnicodeString& aSearchWord, TMySearchFlags AFlags) {
     flags = AFlags;
     if (flags.Contains(myCaseIsSensitive)) {
-        search_text = lo_copy = title_copy = aSearchWord;
+        search_text = lo_copy = title_copy = AsTextsAreRead(aSearchWord);
         return;
     }
-    search_text = AnsiUpperCase(aSearchWord);
-    lo_copy = AnsiLowerCase(aSearchWord);
-    title_copy = TitleCasedString(aSearchWord, false);
+    TCaseForms forms = CaseFormsForMatching(fLCID, AsTextsAreRead(aSearchWord));
+    search_text = std::move(forms.upper);
+    lo_copy = std::move(forms.lower);
+    title_copy = std::move(forms.other);
 }
 
 bool TWLSearchAndDo::QuickSearchFoundIgnoringTags() {

@@ -14,6 +14,7 @@
 #include "genpack1/three_sort_lists.h"
 #include "platform/rtl/classes.h"
 #include "platform/rtl/ustring.h"
+#include "platform/win/locale.h"
 
 #include <cstdint>
 #include <memory>
@@ -194,6 +195,16 @@ private:
     void LogSeeking(const Copies& copies, const void* start) const;
     void LogHit(const TSearchFound_Rec& found, int32_t done, int32_t remaining) const;
     std::vector<ConvertedCopies> converted_;
+    // The forms a search word is compared in, made once for each word (and
+    // language and case rule) rather than for every chunk of every text.
+    struct CaseFormsOf {
+        UnicodeString typed;
+        uint32_t lcid;
+        bool case_sensitive;
+        TCaseForms forms;
+    };
+    const TCaseForms& FormsOf(const UnicodeString& typed, bool case_sensitive);
+    std::vector<std::unique_ptr<CaseFormsOf>> forms_;
 };
 
 // An engine beside the main one, for context and exclusion words.

@@ -32,6 +32,7 @@ void TSourceByteMap::Clear() {
     fSource = nullptr;
     fBytes = 0;
     fUnits = 0;
+    fOrigins = nullptr;
     fCheckpoints.clear();
 }
 
@@ -52,6 +53,14 @@ void TSourceByteMap::SetProportional(int64_t bytes, int32_t units) {
     fBytes = bytes;
     fUnits = units;
     fKind = TKind::Proportional;
+}
+
+void TSourceByteMap::SetFixed(int32_t bytes_per_unit, int32_t units) {
+    Clear();
+    fBytesPerUnit = bytes_per_unit;
+    fBytes = int64_t(units) * bytes_per_unit;
+    fUnits = units;
+    fKind = TKind::Fixed;
 }
 
 void TSourceByteMap::MakeCheckpoints() const {
@@ -78,9 +87,19 @@ void TSourceByteMap::MakeCheckpoints() const {
 int64_t TSourceByteMap::ByteOf(int32_t unit) const {
     if (unit <= 0 || fKind == TKind::None)
         return 0;
+    if (fOrigins != nullptr && !fOrigins->empty())
+        unit = (*fOrigins)[std::min(static_cast<size_t>(unit), fOrigins->size() - 1)];
+    return ByteOfDecoded(unit);
+}
+
+int64_t TSourceByteMap::ByteOfDecoded(int32_t unit) const {
+    if (unit <= 0)
+        return 0;
     MakeCheckpoints();
     if (unit >= fUnits)
         return fBytes;
+    if (fKind == TKind::Fixed)
+        return int64_t(unit) * fBytesPerUnit;
     if (fKind == TKind::Proportional)
         return fUnits > 0 ? static_cast<int64_t>(static_cast<double>(unit) * static_cast<double>(fBytes) /
                                                  static_cast<double>(fUnits))

@@ -22,13 +22,24 @@ public:
     // `units` units decoded from `bytes` bytes, not unit for unit: a unit's
     // place is taken in proportion.
     void SetProportional(int64_t bytes, int32_t units);
+    // `units` units each decoded from `bytes_per_unit` bytes (UTF-16, or a
+    // code page of one byte a character).
+    void SetFixed(int32_t bytes_per_unit, int32_t units);
+    // After SetUtf8 or SetFixed of the text as decoded: the text was then
+    // brought to precomposed form, and unit u of it stands where unit
+    // origins[u] of the decoded text began (one entry more than the units,
+    // for the end). The owner keeps the origins while the map is asked.
+    void SetComposed(const std::vector<int32_t>* origins) { fOrigins = origins; }
     bool Active() const { return fKind != TKind::None; }
+    bool Proportional() const { return fKind == TKind::Proportional; }
+    int64_t Bytes() const { return fBytes; }
     // The byte of the source where unit `unit` began; the source's size for
     // a unit at or past the end.
     int64_t ByteOf(int32_t unit) const;
 
 private:
-    enum class TKind : uint8_t { None, Utf8, Proportional };
+    enum class TKind : uint8_t { None, Utf8, Proportional, Fixed };
+    int64_t ByteOfDecoded(int32_t unit) const;
     void MakeCheckpoints() const;
 
     mutable TKind fKind = TKind::None; // Utf8 turns Proportional when asked
@@ -36,6 +47,8 @@ private:
     int64_t fBytes = 0;
     int32_t fUnits = 0;
     bool fWide = false;
+    int32_t fBytesPerUnit = 1;
+    const std::vector<int32_t>* fOrigins = nullptr;
     // Where every kStep-th unit's character began, made at the first
     // question: most chunks are never asked.
     struct TCheckpoint {

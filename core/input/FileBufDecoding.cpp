@@ -8,6 +8,7 @@
 #include <map>
 #include <mutex>
 #include <string_view>
+#include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/unorm2.h>
 #include <unicode/utf16.h>
@@ -257,8 +258,64 @@ void ClassifyUnicodeUnits(const char16_t* text, size_t count, uint16_t* kinds) {
     }
 }
 
+bool NeedsComposing(std::u16string_view text) {
+    const uint8_t* inert = UnitsInert();
+    for (const char16_t u : text)
+        if (inert[u] == 0)
+            return !IsPrecomposedText(text);
+    return false;
+}
+
+void PrecomposedWithOrigins(std::u16string_view text, std::u16string& out, std::vector<int32_t>& origins) {
+    out.clear();
+    origins.clear();
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
+    const uint8_t* inert = UnitsInert();
+    // Reused, so that composing a long decomposed text does not allocate a
+    // string per character.
+    thread_local icu::UnicodeString segment, composed;
+    const auto append = [&](size_t from, size_t to) {
+        bool plain = true;
+        for (size_t i = from; i < to && plain; ++i)
+            plain = inert[text[i]] != 0;
+        if (plain || U_FAILURE(status)) {
+            for (size_t i = from; i < to; ++i) {
+                out.push_back(text[i]);
+                origins.push_back(static_cast<int32_t>(i));
+            }
+            return;
+        }
+        segment.setTo(false, reinterpret_cast<const UChar*>(text.data() + from),
+                      static_cast<int32_t>(to - from));
+        nfc->normalize(segment, composed, status);
+        const int32_t units = U_SUCCESS(status) ? composed.length() : 0;
+        for (int32_t i = 0; i < units; ++i) {
+            out.push_back(static_cast<char16_t>(composed.charAt(i)));
+            origins.push_back(static_cast<int32_t>(from));
+        }
+    };
+    // Each run from one character that composes with nothing before it to
+    // the next is composed on its own, as the whole text would be.
+    size_t start = 0;
+    for (size_t i = 0; i < text.size() && U_SUCCESS(status);) {
+        const size_t at = i;
+        UChar32 c = 0;
+        U16_NEXT(text.data(), i, text.size(), c);
+        if (at > start && nfc->hasBoundaryBefore(c)) {
+            append(start, at);
+            start = at;
+        }
+    }
+    append(start, text.size());
+    origins.push_back(static_cast<int32_t>(text.size()));
+}
+
 int32_t DecodeBytesToUnicode(std::u16string& out, TReusedArray<uint16_t>* kinds, TChunkDecoding& d,
-                             uint16_t code_page, const uint8_t* p, const uint8_t* end) {
+                             uint16_t code_page, const uint8_t* p, const uint8_t* end,
+                             std::vector<int32_t>* origins) {
+    if (origins != nullptr)
+        origins->clear();
     const int32_t length = static_cast<int32_t>(end - p);
     const size_t room = static_cast<size_t>(length) + 2;
     if (out.size() < room) {
@@ -292,6 +349,7 @@ int32_t DecodeBytesToUnicode(std::u16string& out, TReusedArray<uint16_t>* kinds,
             }
             n = length;
             may_compose = !table->inert;
+            d.decoded_units = n;
         } else {
             const std::u16string converted = CodePageToUnicode(code_page, Bytes(p, end));
             if (out.size() < converted.size() + 2)
@@ -303,11 +361,21 @@ int32_t DecodeBytesToUnicode(std::u16string& out, TReusedArray<uint16_t>* kinds,
         }
     } else {
         d.how = ascii ? kHowAscii : kHowUtf8;
+        d.decoded_units = n;
     }
     d.precomposed = d.how != kHowAscii;
     const std::u16string_view text(out.data(), static_cast<size_t>(n));
     if (d.precomposed && may_compose && !IsPrecomposedText(text)) {
-        const std::u16string composed = PrecomposedText(text);
+        thread_local std::u16string with_origins;
+        std::u16string without;
+        const std::u16string* made = &with_origins;
+        if (origins != nullptr && d.decoded_units >= 0) {
+            PrecomposedWithOrigins(text, with_origins, *origins);
+        } else {
+            without = PrecomposedText(text);
+            made = &without;
+        }
+        const std::u16string& composed = *made;
         if (out.size() < composed.size() + 2)
             out.resize(composed.size() + 2);
         std::copy(composed.begin(), composed.end(), out.begin());

@@ -23,6 +23,8 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace kn {
 
@@ -46,6 +48,9 @@ struct TChunkDecoding {
     bool to_one_byte = false; // converted on to the system code page
     bool precomposed = false; // brought to precomposed form
     bool kinds_done = false;  // the kinds were written while decoding
+    // Units of the text as decoded, before precomposition changed it; -1
+    // where they do not follow the source character by character.
+    int32_t decoded_units = -1;
 };
 
 // A growing array whose new entries are not cleared: the reader writes every
@@ -104,8 +109,23 @@ bool HoldsBackTornUtf8(TKNFileFormat format);
 // filled with the characters' kinds, and `d.kinds_done` tells whether they
 // still stand (precomposition changes the text, so then they do not). Fills
 // `d` and returns the number of UTF-16 units.
+// When `origins` is given it is cleared, and filled as
+// PrecomposedWithOrigins fills it when precomposition changed a text that
+// followed the source character by character (UTF-8, or a code page of one
+// byte a character), with `d.decoded_units` the units before.
 int32_t DecodeBytesToUnicode(std::u16string& out, TReusedArray<uint16_t>* kinds, TChunkDecoding& d,
-                             uint16_t code_page, const uint8_t* p, const uint8_t* end);
+                             uint16_t code_page, const uint8_t* p, const uint8_t* end,
+                             std::vector<int32_t>* origins = nullptr);
+
+// Whether the text is not in precomposed form (NFC).
+bool NeedsComposing(std::u16string_view text);
+
+// The text in precomposed form into `out`, and where each unit of it came
+// from: origins[u] is the unit of `text` where the character that gave unit
+// u began (the first of those that composed into it), and a last entry is
+// the text's length. Characters that compose with nothing keep their own
+// units. Both outputs keep their memory from call to call.
+void PrecomposedWithOrigins(std::u16string_view text, std::u16string& out, std::vector<int32_t>& origins);
 
 // How a chunk of 8-bit text first judged `source` is read in one-byte mode:
 // used as read (kHowInPlace8), decoded from UTF-8 or converted from the code

@@ -27,6 +27,7 @@
 #include "platform/rtl/whole_transfer.h"
 #include "platform/win/char_classes.h"
 #include "platform/win/codepages.h"
+#include "platform/win/word_break.h"
 #include "platform/zip/zip_archive.h"
 #include "sharedbuf/sharedbuf.h"
 #include "suite/Kvane_error_dlgs_1.h"
@@ -768,6 +769,7 @@ int32_t TBufferProcessor::AllocationDone(int32_t chunk, TMyMemoryStream& stream)
             !IsAZipMember(fZipnum))
             CutAtLineEnd(stream);
         ReplaceReferencesIfHTML();
+        SeparateDictionaryWords();
         return ComputeCharKinds() ? 1 : 0;
     } catch (const std::exception& e) {
         RaiseWithBugReport(e);
@@ -862,6 +864,7 @@ void TBufferProcessor::DecodeBuffer(const uint8_t* p, const uint8_t* end, int32_
     fDecoding.source = p;
     fDecoding.source_end = end;
     fSourceBytes.Clear();
+    fComposedOrigins.clear();
     int32_t n = 0;
     switch (source) {
     case fc_UTF16: {
@@ -872,10 +875,16 @@ void TBufferProcessor::DecodeBuffer(const uint8_t* p, const uint8_t* end, int32_
                 units[i] = static_cast<char16_t>((units[i] >> 8) | (units[i] << 8));
         holder.Must_Use_Unicode = true;
         fCharSize = 2;
-        if (RequiringPrecomposedCharacters) {
+        // Compared with UTF-8 texts, search words and lists in one normal
+        // form: a chunk not in it is brought to precomposed form, and its
+        // places in the file follow the characters it came from.
+        const std::u16string_view read(units, static_cast<size_t>(n));
+        if (RequiringPrecomposedCharacters || NeedsComposing(read)) {
             fDecoding.how = kHowUtf16Nfc;
             fDecoding.precomposed = true;
-            unic_str = PrecomposedText(std::u16string_view(units, static_cast<size_t>(n)));
+            PrecomposedWithOrigins(read, unic_str, fComposedOrigins);
+            fSourceBytes.SetFixed(2, n);
+            fSourceBytes.SetComposed(&fComposedOrigins);
             unic_str.push_back(u' ');
             StartOfText = unic_str.data();
             n = static_cast<int32_t>(unic_str.size());
@@ -904,9 +913,16 @@ void TBufferProcessor::DecodeBuffer(const uint8_t* p, const uint8_t* end, int32_
         }
         if (unicode) {
             fDecoding = TChunkDecoding{};
-            n = DecodeBytesToUnicode(unic_str, &fwchar_kinds, fDecoding, fSharedCodePage, p, end);
+            n = DecodeBytesToUnicode(unic_str, &fwchar_kinds, fDecoding, fSharedCodePage, p, end,
+                                     &fComposedOrigins);
+            const bool composed = !fComposedOrigins.empty();
+            const int32_t decoded = composed ? fDecoding.decoded_units : n;
             if (fDecoding.how == kHowUtf8)
-                fSourceBytes.SetUtf8(p, end, n, true);
+                fSourceBytes.SetUtf8(p, end, decoded, true);
+            else if (composed)
+                fSourceBytes.SetFixed(1, decoded);
+            if (composed)
+                fSourceBytes.SetComposed(&fComposedOrigins);
             unic_str[static_cast<size_t>(n)] = u' ';
             if (fDecoding.kinds_done)
                 fwchar_kinds[static_cast<size_t>(n)] = CharClass(u' ');
@@ -1010,6 +1026,37 @@ void TBufferProcessor::ReplaceReferencesIfHTML() {
     // A reference replaced by its character no longer stands for as many
     // bytes as it takes: places in the file are taken in proportion.
     fSourceBytes.SetProportional(fDecoding.source_end - fDecoding.source, ValidBufferCharacters);
+}
+
+void TBufferProcessor::SeparateDictionaryWords() {
+    if (fCharSize != 2 || ValidBufferCharacters <= 0)
+        return;
+    const std::u16string_view read(static_cast<const char16_t*>(StartOfText),
+                                   static_cast<size_t>(ValidBufferCharacters));
+    if (!HoldsDictionaryScript(read))
+        return;
+    thread_local std::u16string separated;
+    thread_local std::vector<int32_t> places;
+    if (!SeparatedDictionaryWords(read, separated, &places))
+        return;
+    // Places in the file follow the characters the chunk's units came from.
+    if (fSourceBytes.Proportional()) {
+        fSourceBytes.SetProportional(fSourceBytes.Bytes(), static_cast<int32_t>(separated.size()));
+    } else if (fSourceBytes.Active() || fDecoding.how == kHowInPlace16) {
+        if (!fSourceBytes.Active())
+            fSourceBytes.SetFixed(2, ValidBufferCharacters);
+        if (!fComposedOrigins.empty())
+            for (int32_t& place : places)
+                place = fComposedOrigins[std::min(static_cast<size_t>(place), fComposedOrigins.size() - 1)];
+        fComposedOrigins.swap(places);
+        fSourceBytes.SetComposed(&fComposedOrigins);
+    }
+    unic_str.assign(separated);
+    unic_str.push_back(0);
+    unic_str.push_back(0);
+    StartOfText = unic_str.data();
+    ValidBufferCharacters = static_cast<int32_t>(separated.size());
+    fDecoding.kinds_done = false;
 }
 
 bool TBufferProcessor::ComputeCharKinds() {

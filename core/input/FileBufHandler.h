@@ -297,6 +297,9 @@ private:
     bool DecodedToOneByte(TKNFileFormat source, const uint8_t* p, const uint8_t* end, int32_t& n);
     void CutAtLineEnd(TMyMemoryStream& stream);
     void ReplaceReferencesIfHTML();
+    // Parts the words of each run of a script written without spaces (as
+    // ICU's dictionary word break finds them) by a zero-width space.
+    void SeparateDictionaryWords();
     bool ComputeCharKinds();
     bool AnalyseSize(TMyMemoryStream& stream);
     void LogLine(const UnicodeString& text) const;
@@ -330,6 +333,8 @@ private:
     int32_t ftag_clearing_max = 0;
     int32_t fCharSize = 1;
     TSourceByteMap fSourceBytes;
+    // Where each unit of a chunk brought to precomposed form came from.
+    std::vector<int32_t> fComposedOrigins;
     UnicodeString fFullFilename;
     TTextTagHandler* fTagHandler;
     TOnUnicodeDeterminedEvent OnUnicodeDetermined;

@@ -771,12 +771,24 @@ TEST_F(EngineApiTest, AStopListTheToolWantsIsLoadedAndApplied) {
 }
 
 // A stop list of Greek words in UTF-8 (with or without the signature) or
-// UTF-16 is applied to a Greek text alike; so is a search-word file of
-// Russian words to a Russian text.
+// UTF-16, precomposed or decomposed, is applied to a Greek text alike; so is
+// a search-word file of Russian words to a Russian text.
 TEST_F(EngineApiTest, StopListsAndSearchWordFilesInEveryEncodingAreAppliedAlike) {
+    using test_support::InNormalForm;
     Write(u"c/greek.txt", "\xFF\xFE" + Utf16LeBytes(u"Ο κήπος και ο κήπος. Ήσυχος κήπος, ήσυχο σπίτι."));
     Write(u"c/russian.txt", "\xFF\xFE" + Utf16LeBytes(u"Старый сад был тих. В саду сад, старый сад."));
-    for (const auto& copy : test_support::EncodedCopies("κήπος\r\nσπίτι\r\n")) {
+    std::vector<test_support::EncodedCopy> stop_lists, word_files;
+    for (const test_support::TNormalForm f : test_support::kAllNormalForms) {
+        for (auto copy : test_support::EncodedCopies(InNormalForm("κήπος\r\nσπίτι\r\n", f))) {
+            copy.encoding += std::string("_") + test_support::NormalFormName(f);
+            stop_lists.push_back(copy);
+        }
+        for (auto copy : test_support::EncodedCopies(InNormalForm("сад\r\nстарый\r\n", f))) {
+            copy.encoding += std::string("_") + test_support::NormalFormName(f);
+            word_files.push_back(copy);
+        }
+    }
+    for (const auto& copy : stop_lists) {
         SCOPED_TRACE(copy.encoding);
         const UnicodeString stop = Path(Utf8ToUtf16("stop_" + copy.encoding + ".txt"));
         Write(Utf8ToUtf16("stop_" + copy.encoding + ".txt"), copy.bytes);
@@ -794,7 +806,7 @@ TEST_F(EngineApiTest, StopListsAndSearchWordFilesInEveryEncodingAreAppliedAlike)
         EXPECT_EQ(WordRow(u"ΣΠΊΤΙ").f, 0);
         EXPECT_EQ(WordRow(u"ΉΣΥΧΟΣ").f, 1);
     }
-    for (const auto& copy : test_support::EncodedCopies("сад\r\nстарый\r\n")) {
+    for (const auto& copy : word_files) {
         SCOPED_TRACE(copy.encoding);
         Write(Utf8ToUtf16("words_" + copy.encoding + ".txt"), copy.bytes);
         ::SetCurrentTool(tt_tindral);

@@ -1,11 +1,13 @@
 // Texts in many scripts through the engine library, as a host program calls
 // it: each text of the corpus in UTF-8 without and with a signature and in
-// UTF-16 LE and BE gives the same word list and the same hits, the word
+// UTF-16 LE and BE, as written and decomposed, gives the same word list and
+// the same hits (the words typed in either form), the word
 // list is the independent count's, and a hit near the end stands at its
 // byte in the file.
 #include "api_fixture.h"
 #include "platform/testing/many_scripts.h"
 #include "platform/testing/script_copies.h"
+#include "platform/win/locale.h"
 
 #include <cmath>
 
@@ -18,6 +20,15 @@ struct TListSeen {
     std::map<std::u16string, std::int32_t> rows;
 };
 
+// Every encoding of each normal form, UTF-8 as written first.
+std::vector<std::pair<TCorpusEncoding, TNormalForm>> EncodingsAndForms() {
+    std::vector<std::pair<TCorpusEncoding, TNormalForm>> all;
+    for (const TNormalForm f : kAllNormalForms)
+        for (const TCorpusEncoding e : kAllCorpusEncodings)
+            all.emplace_back(e, f);
+    return all;
+}
+
 class ManyScriptsApiTest : public EngineApiTest {
 protected:
     void SetUp() override {
@@ -25,11 +36,13 @@ protected:
         ReadSettingsAndSetupWindowMessaging(0, nullptr, nullptr);
     }
 
-    UnicodeString WriteText(const TScriptText& text, TCorpusEncoding e) {
-        const UnicodeString name =
-            u"m/" + Utf8ToUtf16(text.name) + u"_" + IntToStr(static_cast<std::int32_t>(e)) + u".txt";
+    UnicodeString WriteText(const TScriptText& text, TCorpusEncoding e,
+                            TNormalForm f = TNormalForm::AsWritten) {
+        const UnicodeString name = u"m/" + Utf8ToUtf16(text.name) + u"_" +
+                                   IntToStr(static_cast<std::int32_t>(e)) + u"_" +
+                                   IntToStr(static_cast<std::int32_t>(f)) + u".txt";
         std::filesystem::create_directories(Utf16ToUtf8(Path(u"m")));
-        Write(name, Encoded(text.utf8, e));
+        Write(name, Encoded(InNormalForm(text.utf8, f), e));
         return Path(name);
     }
 
@@ -52,6 +65,58 @@ protected:
         }
         return seen;
     }
+
+    // The word list's rows as it shows them, each with its frequency.
+    std::map<std::u16string, std::int32_t> ShownRows(const UnicodeString& file) {
+        ::SetCurrentTool(tt_devodore);
+        FreeFilesToProcess();
+        EXPECT_EQ(AddAFileToProcess(file.c_str()), -1);
+        std::map<std::u16string, std::int32_t> rows;
+        if (ComputeDevoDore(0, 0, u"") != -1) {
+            ADD_FAILURE() << "the word list was not computed";
+            return rows;
+        }
+        for (std::int32_t row = 0; row < GetDevodoreCount(); ++row) {
+            TAPIDevodoreDetailsRec rec{};
+            GetVoxtalDetails(&rec, row, 0);
+            rows[rec.word] = rec.f;
+        }
+        return rows;
+    }
+
+    // The hits of each word in one zudedevance of the file, by the word.
+    std::map<std::u16string, std::int32_t> HitsOfEach(const UnicodeString& file,
+                                                      const std::vector<std::u16string>& words) {
+        ::SetCurrentTool(tt_tindral);
+        FreeFilesToProcess();
+        EXPECT_EQ(AddAFileToProcess(file.c_str()), -1);
+        EXPECT_EQ(SetupSearchWords(0), -1);
+        ClearSearchWords(0);
+        for (const std::u16string& w : words)
+            EXPECT_EQ(AddASearchWord(w.c_str(), 0), -1) << Utf16ToUtf8(w);
+        std::map<std::u16string, std::int32_t> hits;
+        for (const std::u16string& w : words)
+            hits[w] = 0;
+        if (ComputeZudedevance(0, 0) != -1)
+            return hits;
+        const TZudedevanceList& lines = API().zudedevance_holder->ZudedevanceList();
+        for (std::int32_t i = 0; i < lines.Count(); ++i)
+            ++hits[words.at(static_cast<size_t>(lines.Entry(i)->fData.sw_number))];
+        return hits;
+    }
+
+    // The language of the texts; 0 for the default one.
+    void ChooseLanguage(std::uint32_t lcid) {
+        TTextsett_rec32 settings{};
+        GetTextSettings(settings);
+        if (default_lcid_ == 0)
+            default_lcid_ = settings.language_info.lcid;
+        settings.language_info.lcid = lcid != 0 ? lcid : default_lcid_;
+        SetTextSettings(settings);
+        GetTextSettings(settings);
+        ASSERT_EQ(settings.language_info.lcid, lcid != 0 ? lcid : default_lcid_);
+    }
+    std::uint32_t default_lcid_ = 0;
 
     // The lines of the word over the file and each line's "%".
     std::vector<float> Zudedevance(const UnicodeString& file, const std::string& word) {
@@ -79,31 +144,206 @@ TEST_F(ManyScriptsApiTest, EveryTextGivesTheSameWordListAndHitsInEveryEncoding) 
         SCOPED_TRACE(text.name);
         const TSearchedText* searched = SearchedText(text.name);
         ASSERT_NE(searched, nullptr);
-        const TWordCount expected = CountWords(text.utf8);
+        const TWordCount expected = ExpectedWords(text);
         ASSERT_GE(expected.tokens, 38);
         ASSERT_LE(expected.longest, 40) << "a word the word list would cut";
-        for (const TCorpusEncoding e : kAllCorpusEncodings) {
-            SCOPED_TRACE(EncodingName(e));
-            const UnicodeString file = WriteText(text, e);
+        for (const auto& [e, f] : EncodingsAndForms()) {
+            SCOPED_TRACE(std::string(EncodingName(e)) + ", " + NormalFormName(f));
+            const UnicodeString file = WriteText(text, e, f);
             const TListSeen seen = WordList({file});
             EXPECT_EQ(seen.types, expected.Types());
             EXPECT_EQ(seen.tokens, expected.tokens);
             EXPECT_TRUE(seen.rows == expected.frequency) << "the rows differ from the independent count";
             EXPECT_EQ(seen.rows.count(u"?"), 0u) << "a letter read as \"?\"";
 
+            // Each word typed in either form finds every hit.
             for (const std::string& word : searched->words) {
                 const auto found = expected.frequency.find(UpperCased(word));
                 ASSERT_NE(found, expected.frequency.end()) << word;
-                EXPECT_EQ(static_cast<std::int32_t>(Zudedevance(file, word).size()), found->second) << word;
+                for (const TNormalForm typed : kAllNormalForms)
+                    EXPECT_EQ(static_cast<std::int32_t>(Zudedevance(file, InNormalForm(word, typed)).size()),
+                              found->second)
+                        << word << " typed " << NormalFormName(typed);
             }
             // The last hit of the word stands at its first byte in the file.
-            const std::vector<float> percents = Zudedevance(file, searched->last);
+            const std::string last = InNormalForm(searched->last, f);
+            const std::vector<float> percents = Zudedevance(file, last);
             ASSERT_FALSE(percents.empty()) << searched->last;
-            EXPECT_NEAR(percents.back(), LastWordPercent(text.utf8, searched->last, e), 0.01)
+            EXPECT_NEAR(percents.back(),
+                        LastWordPercent(InNormalForm(text.utf8, f), last, e, InNormalForm(text.segmented, f)),
+                        0.01)
                 << searched->last;
             EXPECT_GT(percents.back(), 80.0);
         }
     }
+}
+
+// Every row of every text's word list, searched exactly as the list shows
+// it, finds as many hits as its frequency, and so does the same word typed
+// in lower case; the rows are the same in every encoding and normal form. The Turkish text
+// is run again with Turkish chosen, where i and dotted capital I are one
+// letter and dotless i and I another.
+TEST_F(ManyScriptsApiTest, EveryRowSearchedAsShownFindsItsFrequency) {
+    struct TRun {
+        std::string text;
+        std::uint32_t lcid;
+    };
+    std::vector<TRun> runs;
+    for (const TScriptText& text : ManyScriptTexts())
+        runs.push_back({text.name, 0});
+    runs.push_back({"turkish", 1055});
+    const std::vector<TScriptText> texts = ManyScriptTexts();
+    for (const TRun& run : runs) {
+        SCOPED_TRACE(run.text + (run.lcid != 0 ? " with Turkish chosen" : ""));
+        const auto text =
+            std::find_if(texts.begin(), texts.end(), [&](const auto& t) { return t.name == run.text; });
+        ASSERT_NE(text, texts.end());
+        ChooseLanguage(run.lcid);
+        std::map<std::u16string, std::int32_t> first_rows;
+        for (const auto& [e, f] : EncodingsAndForms()) {
+            SCOPED_TRACE(std::string(EncodingName(e)) + ", " + NormalFormName(f));
+            const UnicodeString file = WriteText(*text, e, f);
+            const std::map<std::u16string, std::int32_t> rows = ShownRows(file);
+            ASSERT_FALSE(rows.empty());
+            std::map<std::u16string, std::int32_t> counted;
+            for (const auto& [word, f] : rows)
+                counted[UpperText(word)] += f;
+            EXPECT_TRUE(counted == ExpectedWords(*text, run.lcid != 0).frequency)
+                << "the rows differ from the independent count";
+            if (first_rows.empty())
+                first_rows = rows;
+            else
+                EXPECT_TRUE(rows == first_rows) << "the rows differ from the UTF-8 copy's as written";
+            // In lower case, each row whose lower case upper-cases back to
+            // it (under English rules the dotted capital I has no lower
+            // case of its own).
+            const std::uint32_t rules = run.lcid != 0 ? run.lcid : 1033;
+            std::vector<std::u16string> shown, lower;
+            std::map<std::u16string, std::u16string> row_of_lower;
+            for (const auto& [word, f] : rows) {
+                shown.push_back(word);
+                const UnicodeString typed = LinguisticLowerCase(rules, word);
+                if (LinguisticUpperCase(rules, typed) == LinguisticUpperCase(rules, word) &&
+                    row_of_lower.emplace(typed, word).second)
+                    lower.push_back(typed);
+            }
+            const std::map<std::u16string, std::int32_t> hits = HitsOfEach(file, shown);
+            for (const std::u16string& word : shown)
+                EXPECT_EQ(hits.at(word), rows.at(word)) << Utf16ToUtf8(word);
+            const std::map<std::u16string, std::int32_t> lower_hits = HitsOfEach(file, lower);
+            for (const std::u16string& typed : lower)
+                EXPECT_EQ(lower_hits.at(typed), rows.at(row_of_lower.at(typed)))
+                    << Utf16ToUtf8(typed) << " typed for " << Utf16ToUtf8(row_of_lower.at(typed));
+        }
+    }
+    ChooseLanguage(0);
+}
+
+// A Chinese, Japanese or Thai text already parted into words by spaces
+// gives the rows the text gives without them, in every encoding and normal
+// form; and a run of several words typed whole finds each place of it.
+TEST_F(ManyScriptsApiTest, APreSegmentedTextGivesTheRowsOfTheTextWithoutSpaces) {
+    // Each run stands in the title and once more near the end.
+    const std::map<std::string, std::string> runs = {
+        {"chinese", "山里的学校"}, {"japanese", "海辺の町"}, {"thai", "บ้านริมคลอง"}};
+    std::int32_t segmented_texts = 0;
+    for (const TScriptText& text : ManyScriptTexts()) {
+        if (text.segmented.empty())
+            continue;
+        SCOPED_TRACE(text.name);
+        ++segmented_texts;
+        const TScriptText spaced{text.name + "_segmented", text.segmented, {}};
+        for (const auto& [e, f] : EncodingsAndForms()) {
+            SCOPED_TRACE(std::string(EncodingName(e)) + ", " + NormalFormName(f));
+            const UnicodeString file = WriteText(text, e, f);
+            const std::map<std::u16string, std::int32_t> rows = ShownRows(file);
+            EXPECT_GT(rows.size(), 100u);
+            EXPECT_TRUE(ShownRows(WriteText(spaced, e, f)) == rows);
+            EXPECT_EQ(Zudedevance(file, InNormalForm(runs.at(text.name), f)).size(), 2u);
+        }
+    }
+    EXPECT_EQ(segmented_texts, 3);
+}
+
+// An index of the Chinese text counts its dictionary words as the word list
+// does, and its clusters of three are made of them: "山里 的 学校" stands in
+// the title and at the end, "有 的 孩子" twice in one sentence ("有的孩子跳绳，
+// 有的孩子踢毽子"), and no other three words of a sentence come twice.
+TEST_F(ManyScriptsApiTest, AnIndexOfAChineseTextCountsItsWordsAndClustersThem) {
+    const std::vector<TScriptText> texts = ManyScriptTexts();
+    const auto chinese =
+        std::find_if(texts.begin(), texts.end(), [](const auto& t) { return t.name == "chinese"; });
+    ASSERT_NE(chinese, texts.end());
+    TDevodore_index_settings_rec index{};
+    GetDevodoreIndexSettings(index);
+    index.min_index_show_freq = 1;
+    index.cluster_settings.max_working_percent = 100;
+    index.cluster_settings.cluster_min_freq = 2;
+    SetDevodoreIndexSettings(index);
+    for (const TCorpusEncoding e : {TCorpusEncoding::Utf8, TCorpusEncoding::Utf16Le}) {
+        SCOPED_TRACE(EncodingName(e));
+        const UnicodeString file = WriteText(*chinese, e);
+        ::SetCurrentTool(tt_devodore);
+        FreeFilesToProcess();
+        ASSERT_EQ(AddAFileToProcess(file.c_str()), -1);
+        ASSERT_EQ(ComputeDevoDore(0, 0, u""), -1);
+        ASSERT_EQ(ComputeDevoDoreIndex(O(u"zh.tokens").c_str()), -1);
+        EXPECT_EQ(GetDevodoreCount(), ExpectedWords(*chinese).Types());
+        std::filesystem::remove(Utf16ToUtf8(O(u"zh.lst")));
+        ASSERT_EQ(ComputeDevoDoreClusters(3, O(u"zh.tokens").c_str(), O(u"zh.lst").c_str()), -1)
+            << Utf16ToUtf8(Global_FailureMessage);
+        T_WholeDevodoreHolder clusters(nullptr, nullptr, lt_word_list, false, false, nullptr, nullptr);
+        ASSERT_TRUE(clusters.ReadWholeFromFile(O(u"zh.lst"), 0).b1);
+        std::map<std::u16string, std::int32_t> rows;
+        for (std::int32_t i = 0; i < clusters.WLWords().Count(); ++i)
+            rows[clusters.WLWords().GetSomeWordAsString(i, 1)] = clusters.WLWords().Entry(i)->data.f;
+        std::string seen;
+        for (const auto& [cluster, f] : rows)
+            seen += Utf16ToUtf8(cluster) + " " + std::to_string(f) + "; ";
+        EXPECT_TRUE(rows ==
+                    (std::map<std::u16string, std::int32_t>{{u"山里 的 学校", 2}, {u"有 的 孩子", 2}}))
+            << "the clusters differ from the count by hand: " << seen;
+    }
+}
+
+// The collocates of a Chinese word are words of the text, as the word list
+// has them, and the node is one of them with a hit at the centre of each
+// line.
+TEST_F(ManyScriptsApiTest, TheCollocatesOfAChineseWordAreWordsOfTheText) {
+    const std::vector<TScriptText> texts = ManyScriptTexts();
+    const auto chinese =
+        std::find_if(texts.begin(), texts.end(), [](const auto& t) { return t.name == "chinese"; });
+    ASSERT_NE(chinese, texts.end());
+    // The controller fills the settings' defaults, with the collocates wanted.
+    StartController();
+    ReadSettingsAndSetupWindowMessaging(12345 * 256 + 1, nullptr, nullptr);
+    TConcSettingsRec32 conc{};
+    GetConcSaveRec(conc);
+    const TConcSettingsRec32 conc_before = conc;
+    conc.min_coll_freq = 1;
+    conc.min_colloc_texts = 1;
+    conc.min_coll_len = 1;
+    SetConcSaveRec(conc);
+    const UnicodeString file = WriteText(*chinese, TCorpusEncoding::Utf16Le);
+    const TWordCount words = ExpectedWords(*chinese);
+    const std::vector<float> lines = Zudedevance(file, "学校");
+    ASSERT_EQ(static_cast<std::int32_t>(lines.size()), words.frequency.at(u"学校"));
+    const auto centre = static_cast<std::size_t>(conc.colloc_horizons.to_left);
+    bool node_seen = false;
+    ASSERT_GT(GetCollocateCount(), 10);
+    for (std::int32_t row = 0; row < GetCollocateCount(); ++row) {
+        TAPICollocateEntryRec colloc{};
+        GetCollocateDetails(&colloc, row);
+        const std::u16string word(colloc.w);
+        EXPECT_EQ(words.frequency.count(word), 1u) << Utf16ToUtf8(word) << " is no word of the text";
+        if (word == u"学校") {
+            node_seen = true;
+            ASSERT_LT(centre, static_cast<std::size_t>(colloc.freqs_used));
+            EXPECT_EQ(colloc.freqs[centre], static_cast<std::int32_t>(lines.size()));
+        }
+    }
+    EXPECT_TRUE(node_seen);
+    SetConcSaveRec(conc_before);
 }
 
 // The words are saved whole: a word list and a zudedevance of a Russian

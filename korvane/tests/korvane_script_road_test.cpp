@@ -236,7 +236,8 @@ TEST_F(KorvaneScriptRoadTest, TheDemoScriptRunsEveryJobUnattendedAndWritesItsRes
 }
 
 // A script of word lists and zudedevances over the texts in many scripts,
-// each in UTF-8 without and with a signature and in UTF-16 LE and BE: every
+// each in UTF-8 without and with a signature and in UTF-16 LE and BE, as
+// written and decomposed (the search word too): every
 // word list is the independent count, word for word, and every zudedevance
 // finds each hit whole. The script is written in UTF-16, as the search words
 // it names are beyond any one-byte code page.
@@ -245,28 +246,35 @@ TEST_F(KorvaneScriptRoadTest, TextsInManyScriptsGiveTheSameListsAndHitsInEveryEn
     fs::create_directories(Work() + "/m");
     std::string script;
     struct TJob {
-        std::string text, list, hits, word;
+        std::string text, list, hits, word, segmented;
         TCorpusEncoding encoding;
     };
     std::vector<TJob> jobs;
     const std::vector<TScriptText> texts = ManyScriptTexts();
     for (const TScriptText& text : texts)
-        for (const TCorpusEncoding e : kAllCorpusEncodings) {
-            const std::string stem = text.name + "_" + std::to_string(static_cast<int>(e));
-            WriteFileWhole(Work() + "/m/" + stem + ".txt", Encoded(text.utf8, e));
-            const TJob job{text.utf8, "out/" + stem + ".lst", "out/" + stem + ".tdr",
-                           SearchedText(text.name)->last, e};
-            script += "Voxtal output=\"" + job.list + "\" corpus=\"m/" + stem + ".txt\"\n";
-            script += "Tindral output=\"" + job.hits + "\" corpus=\"m/" + stem + ".txt\" node=\"" + job.word +
-                      "\"\n";
-            jobs.push_back(job);
-        }
+        for (const TNormalForm f : kAllNormalForms)
+            for (const TCorpusEncoding e : kAllCorpusEncodings) {
+                const std::string stem = text.name + "_" + std::to_string(static_cast<int>(e)) + "_" +
+                                         std::to_string(static_cast<int>(f));
+                const std::string written = InNormalForm(text.utf8, f);
+                WriteFileWhole(Work() + "/m/" + stem + ".txt", Encoded(written, e));
+                const TJob job{written,
+                               "out/" + stem + ".lst",
+                               "out/" + stem + ".tdr",
+                               InNormalForm(SearchedText(text.name)->last, f),
+                               InNormalForm(text.segmented, f),
+                               e};
+                script += "Voxtal output=\"" + job.list + "\" corpus=\"m/" + stem + ".txt\"\n";
+                script += "Tindral output=\"" + job.hits + "\" corpus=\"m/" + stem + ".txt\" node=\"" +
+                          job.word + "\"\n";
+                jobs.push_back(job);
+            }
     WriteFileWhole(Work() + "/many.txt", Encoded(script, TCorpusEncoding::Utf16Le));
     const TScriptRunResult run = RunScript("many.txt");
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     for (const TJob& job : jobs) {
         SCOPED_TRACE(job.list);
-        const TWordCount count = CountWords(job.text);
+        const TWordCount count = CountWords(job.segmented.empty() ? job.text : job.segmented);
         T_WholeDevodoreHolder lst(nullptr, nullptr, lt_word_list, false, false, nullptr, nullptr);
         ASSERT_TRUE(lst.ReadWholeFromFile(Utf8ToUtf16(Work() + "/" + job.list), 0).b1);
         std::map<std::u16string, std::int32_t> rows;
@@ -290,8 +298,60 @@ TEST_F(KorvaneScriptRoadTest, TextsInManyScriptsGiveTheSameListsAndHitsInEveryEn
                       std::u16string::npos);
             last = std::max(last, lines.Entry(i)->fData.percent_of_file);
         }
-        EXPECT_NEAR(last, LastWordPercent(job.text, job.word, job.encoding), 0.01);
+        EXPECT_NEAR(last, LastWordPercent(job.text, job.word, job.encoding, job.segmented), 0.01);
     }
+}
+
+// A script's word list of texts in several scripts (decomposed, in UTF-8),
+// then one zudedevance for each row of it, the row as the list shows it:
+// every zudedevance finds as many lines as the row's frequency.
+TEST_F(KorvaneScriptRoadTest, EveryRowOfAScriptsWordListFindsItsFrequency) {
+    using namespace test_support;
+    fs::create_directories(Work() + "/m");
+    std::string lists;
+    std::vector<std::string> names;
+    for (const TScriptText& text : ManyScriptTexts()) {
+        if (text.name != "greek_capitals" && text.name != "turkish" && text.name != "vietnamese_published" &&
+            text.name != "chinese")
+            continue;
+        names.push_back(text.name);
+        WriteFileWhole(Work() + "/m/" + text.name + ".txt", InNormalForm(text.utf8, TNormalForm::Decomposed));
+        lists += "Voxtal output=\"out/" + text.name + ".lst\" corpus=\"m/" + text.name + ".txt\"\n";
+    }
+    ASSERT_EQ(names.size(), 4u);
+    WriteFileWhole(Work() + "/lists.txt", lists);
+    const TScriptRunResult listed = RunScript("lists.txt");
+    ASSERT_EQ(listed.status, 0) << listed.out << listed.err;
+
+    struct TRow {
+        std::string word;
+        std::int32_t f;
+    };
+    std::vector<TRow> rows;
+    std::string searches;
+    for (const std::string& name : names) {
+        T_WholeDevodoreHolder lst(nullptr, nullptr, lt_word_list, false, false, nullptr, nullptr);
+        ASSERT_TRUE(lst.ReadWholeFromFile(Utf8ToUtf16(Work() + "/out/" + name + ".lst"), 0).b1);
+        ASSERT_GT(lst.WLWords().Count(), 40) << name;
+        for (std::int32_t row = 0; row < lst.WLWords().Count(); ++row) {
+            const std::string word = Utf16ToUtf8(lst.WLWords().GetMainWordAsString(row));
+            rows.push_back({word, lst.WLWords().Entry(row)->data.f});
+            searches += "Tindral output=\"hits/" + std::to_string(rows.size()) + ".tdr\" corpus=\"m/" + name +
+                        ".txt\" node=\"" + word + "\"\n";
+        }
+    }
+    WriteFileWhole(Work() + "/searches.txt", Encoded(searches, TCorpusEncoding::Utf16Le));
+    const TScriptRunResult searched = RunScript("searches.txt");
+    ASSERT_EQ(searched.status, 0) << searched.out << searched.err;
+    std::vector<std::int32_t> found;
+    for (const std::string& line : searched.Lines()) {
+        std::int32_t n = 0;
+        if (std::sscanf(line.c_str(), "\tentries: %d found", &n) == 1)
+            found.push_back(n);
+    }
+    ASSERT_EQ(found.size(), rows.size()) << searched.out;
+    for (size_t i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(found[i], rows[i].f) << rows[i].word;
 }
 
 TEST_F(KorvaneScriptRoadTest, AFailingLineAndAMissingScriptGiveTheirExitStatus) {

@@ -5,13 +5,26 @@
 // counting need beside it: an independent count of its words, and where a
 // word stands in each encoding's copy (script_copies.h makes the copies).
 //
+// "vietnamese_published" is written as such texts are published: some
+// letters precomposed, some with their accents and tones as characters of
+// their own, and some with only the tone apart. The tests also write every
+// text fully decomposed (script_copies.h).
+//
+// The Chinese, Japanese and Thai texts, written without spaces, each have a
+// segmented copy (many_scripts/segmented/) with a space between every two
+// words: the words of ICU's dictionary word break, read through by hand
+// (where it cuts otherwise than a reader would, as in "小 时候" or in
+// Japanese verb endings, its cut is kept, since the suite's words are its).
+//
 // The count follows the shipped word rule for these texts, written without
 // the suite's own routines: a word is a run of letters, marks and decimal
 // digits (so the vowel signs and viramas of Devanagari and Thai stay inside
-// their words, and a text without spaces is a word from one punctuation mark
-// to the next), compared in upper case. The texts hold no hyphen, apostrophe
-// or other character the shipped settings let inside a word, no digit, and
-// no word longer than the word list keeps whole.
+// their words), counted over the segmented copy where there is one, and
+// compared in upper case (each character by its simple upper
+// case, the capital sharp s as the sharp s, and under Turkish or Azeri i as
+// U+0130). The texts hold no hyphen, apostrophe or other character the
+// shipped settings let inside a word, no digit, and no word longer than the
+// word list keeps whole.
 
 #include "platform/rtl/ustring.h"
 #include "platform/testing/script_copies.h"
@@ -23,25 +36,35 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
+#include <unicode/utf16.h>
 #include <vector>
 
 namespace kn::test_support {
 
 struct TScriptText {
-    std::string name; // the file's name without ".txt"
-    std::string utf8; // without a signature
+    std::string name;      // the file's name without ".txt"
+    std::string utf8;      // without a signature
+    std::string segmented; // for a script written without spaces: its words parted by spaces
 };
+
+inline std::string WholeFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
 
 inline std::vector<TScriptText> ManyScriptTexts() {
     std::vector<TScriptText> texts;
-    for (const auto& entry : std::filesystem::directory_iterator(KN_MANY_SCRIPTS_DIR)) {
+    const std::filesystem::path folder(KN_MANY_SCRIPTS_DIR);
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         if (entry.path().extension() != ".txt")
             continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        std::ostringstream bytes;
-        bytes << in.rdbuf();
-        texts.push_back({entry.path().stem().string(), bytes.str()});
+        const std::filesystem::path segmented = folder / "segmented" / entry.path().filename();
+        texts.push_back({entry.path().stem().string(), WholeFile(entry.path()),
+                         std::filesystem::exists(segmented) ? WholeFile(segmented) : std::string()});
     }
     std::sort(texts.begin(), texts.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
     return texts;
@@ -54,9 +77,18 @@ struct TWordCount {
     std::int32_t Types() const { return static_cast<std::int32_t>(frequency.size()); }
 };
 
-// The words of the text (UTF-8) by the rule above.
-inline TWordCount CountWords(const std::string& utf8) {
-    const std::u16string text = Utf8ToUtf16(utf8);
+// A character in upper case by the rule above.
+inline UChar32 CountedUpper(UChar32 c, bool turkish) {
+    if (turkish && c == u'i')
+        return 0x0130;
+    if (c == 0x1E9E)
+        return 0x00DF;
+    return u_toupper(c);
+}
+
+// The words of the text (UTF-8) by the rule above, the text precomposed.
+inline TWordCount CountWords(const std::string& utf8, bool turkish = false) {
+    const std::u16string text = Utf8ToUtf16(Composed(utf8));
     TWordCount count;
     std::u16string word;
     const auto close = [&] {
@@ -77,7 +109,7 @@ inline TWordCount CountWords(const std::string& utf8) {
             close();
             continue;
         }
-        const UChar32 upper = u_toupper(c);
+        const UChar32 upper = CountedUpper(c, turkish);
         if (upper > 0xFFFF) {
             word += U16_LEAD(upper);
             word += U16_TRAIL(upper);
@@ -89,26 +121,79 @@ inline TWordCount CountWords(const std::string& utf8) {
     return count;
 }
 
+// The text (UTF-16) precomposed, with the unit of the text where each
+// unit's character began: each run from a character that composes with
+// nothing before it to the next is composed on its own.
+struct TComposedText {
+    std::u16string text;
+    std::vector<size_t> origin;
+};
+inline TComposedText ComposedWithOrigins(const std::u16string& text) {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
+    TComposedText out;
+    const auto append = [&](size_t from, size_t to) {
+        icu::UnicodeString run =
+            nfc->normalize(icu::UnicodeString(false, reinterpret_cast<const UChar*>(text.data() + from),
+                                              static_cast<int32_t>(to - from)),
+                           status);
+        for (int32_t i = 0; i < run.length(); ++i) {
+            out.text += static_cast<char16_t>(run.charAt(i));
+            out.origin.push_back(from);
+        }
+    };
+    size_t start = 0;
+    for (size_t i = 0; i < text.size();) {
+        const size_t at = i;
+        UChar32 c = 0;
+        U16_NEXT(text.data(), i, text.size(), c);
+        if (at > start && nfc->hasBoundaryBefore(c)) {
+            append(start, at);
+            start = at;
+        }
+    }
+    append(start, text.size());
+    return out;
+}
+
+// The unit of the text that unit `unit` of its segmented copy (the text
+// with spaces put between words) stands for.
+inline size_t UnitInUnsegmented(const std::u16string& segmented, const std::u16string& text, size_t unit) {
+    size_t j = 0;
+    for (size_t i = 0; i < unit && i < segmented.size(); ++i)
+        if (j < text.size() && segmented[i] == text[j])
+            ++j;
+    return j;
+}
+
 // The byte of the file where the last whole-word occurrence of the word
-// (UTF-8, in the case the text has it) begins, in the encoding; -1 when
-// there is none.
-inline std::int64_t LastWordByte(const std::string& utf8, const std::string& word, TCorpusEncoding e) {
-    for (size_t at = utf8.rfind(word); at != std::string::npos;
-         at = at == 0 ? std::string::npos : utf8.rfind(word, at - 1)) {
-        const std::u16string before = Utf8ToUtf16(utf8.substr(0, at));
-        const std::u16string after = Utf8ToUtf16(utf8.substr(at + word.size(), 4));
-        const auto letter = [](char16_t c) {
-            return (U_MASK(u_charType(c)) & (U_GC_L_MASK | U_GC_M_MASK | U_GC_ND_MASK)) != 0;
-        };
-        if ((!before.empty() && letter(before.back())) || (!after.empty() && letter(after.front())))
+// (UTF-8, in the case the text has it, in any normal form) begins, in the
+// encoding; -1 when there is none. For a text of a script written without
+// spaces, its words are those of its segmented copy (in the same form).
+inline std::int64_t LastWordByte(const std::string& utf8, const std::string& word, TCorpusEncoding e,
+                                 const std::string& segmented_utf8 = {}) {
+    const std::u16string text = Utf8ToUtf16(utf8);
+    const std::u16string segmented = Utf8ToUtf16(segmented_utf8);
+    const TComposedText composed = ComposedWithOrigins(segmented.empty() ? text : segmented);
+    const std::u16string& c = composed.text;
+    const std::u16string sought = Utf8ToUtf16(Composed(word));
+    const auto letter = [](char16_t u) {
+        return (U_MASK(u_charType(u)) & (U_GC_L_MASK | U_GC_M_MASK | U_GC_ND_MASK)) != 0;
+    };
+    for (size_t at = c.rfind(sought); at != std::u16string::npos;
+         at = at == 0 ? std::u16string::npos : c.rfind(sought, at - 1)) {
+        const size_t after = at + sought.size();
+        if ((at > 0 && letter(c[at - 1])) || (after < c.size() && letter(c[after])))
             continue;
+        const size_t unit =
+            segmented.empty() ? composed.origin[at] : UnitInUnsegmented(segmented, text, composed.origin[at]);
         switch (e) {
         case TCorpusEncoding::Utf8:
-            return static_cast<std::int64_t>(at);
+            return static_cast<std::int64_t>(Utf16ToUtf8(text.substr(0, unit)).size());
         case TCorpusEncoding::Utf8Signed:
-            return static_cast<std::int64_t>(at) + 3;
+            return static_cast<std::int64_t>(Utf16ToUtf8(text.substr(0, unit)).size()) + 3;
         default:
-            return 2 + 2 * static_cast<std::int64_t>(before.size());
+            return 2 + 2 * static_cast<std::int64_t>(unit);
         }
     }
     return -1;
@@ -117,9 +202,16 @@ inline std::int64_t LastWordByte(const std::string& utf8, const std::string& wor
 // Where the last whole-word occurrence of the word stands in the file of
 // the text in the encoding: its first byte over the file's size, in per
 // cent.
-inline double LastWordPercent(const std::string& utf8, const std::string& word, TCorpusEncoding e) {
-    return 100.0 * static_cast<double>(LastWordByte(utf8, word, e)) /
+inline double LastWordPercent(const std::string& utf8, const std::string& word, TCorpusEncoding e,
+                              const std::string& segmented_utf8 = {}) {
+    return 100.0 * static_cast<double>(LastWordByte(utf8, word, e, segmented_utf8)) /
            static_cast<double>(Encoded(utf8, e).size());
+}
+
+// The words the text should give: those of its segmented copy where it has
+// one.
+inline TWordCount ExpectedWords(const TScriptText& text, bool turkish = false) {
+    return CountWords(text.segmented.empty() ? text.utf8 : text.segmented, turkish);
 }
 
 struct TSearchedText {
@@ -128,21 +220,24 @@ struct TSearchedText {
     std::string last;               // a word whose last hit is near the end
 };
 
-// Words to search for in each text, a word of a script without spaces being
-// a whole run from one punctuation mark to the next.
+// Words to search for in each text.
 inline const std::vector<TSearchedText>& SearchedTexts() {
     static const std::vector<TSearchedText> texts = {
         {"arabic", {"السوق", "جدي"}, "السوق"},
-        {"chinese", {"山里的学校", "想起山里的学校"}, "想起山里的学校"},
+        {"chinese", {"学校", "老师"}, "学校"},
+        {"german", {"Straße", "STRAẞE", "großen"}, "großen"},
         {"greek", {"θάλασσα", "παππούς"}, "θάλασσα"},
+        {"greek_capitals", {"ΤΗΣ", "της", "ΆΝΘΡΩΠΟΣ", "δρόμος"}, "θάλασσας"},
         {"hebrew", {"בכפר", "הבית"}, "בכפר"},
         {"hindi", {"गाँव", "नदी"}, "गाँव"},
-        {"japanese", {"海辺の町", "そして海辺の町を思い出します"}, "そして海辺の町を思い出します"},
+        {"japanese", {"祖母", "海辺"}, "海辺"},
         {"korean", {"할머니의", "부엌이"}, "떠오른다"},
         {"polish", {"jeziorem", "dziadek"}, "jeziorem"},
         {"russian", {"сад", "деда"}, "сад"},
-        {"thai", {"บ้านริมคลอง", "ก่อนนอน"}, "และบ้านริมคลอง"},
+        {"thai", {"คลอง", "ยาย"}, "คลอง"},
+        {"turkish", {"HAKKI", "hakkı", "VARDIR", "İnsan", "ılık"}, "hakkı"},
         {"vietnamese", {"trường", "con"}, "trường"},
+        {"vietnamese_published", {"quyền", "người"}, "quyền"},
     };
     return texts;
 }
@@ -162,8 +257,8 @@ inline std::u16string UpperText(std::u16string text) {
 }
 
 // The word (UTF-8) as the count keys it.
-inline std::u16string UpperCased(const std::string& utf8) {
-    return CountWords(utf8).frequency.begin()->first;
+inline std::u16string UpperCased(const std::string& utf8, bool turkish = false) {
+    return CountWords(utf8, turkish).frequency.begin()->first;
 }
 
 } // namespace kn::test_support

@@ -9,6 +9,8 @@
 
 #include <string>
 #include <string_view>
+#include <unicode/normalizer2.h>
+#include <unicode/unistr.h>
 #include <vector>
 
 namespace kn::test_support {
@@ -77,6 +79,44 @@ inline std::string Encoded(std::string_view utf8, TCorpusEncoding e) {
         return "\xFE\xFF" + Utf16BeBytes(Utf8ToUtf16(utf8));
     }
     return {};
+}
+
+// The normal forms a text may be written in: as it is (precomposed, or
+// mixed), or fully decomposed (every accent, tone and voicing mark a
+// character of its own).
+enum class TNormalForm { AsWritten, Decomposed };
+inline constexpr TNormalForm kAllNormalForms[] = {TNormalForm::AsWritten, TNormalForm::Decomposed};
+
+inline const char* NormalFormName(TNormalForm f) {
+    return f == TNormalForm::AsWritten ? "as written" : "decomposed";
+}
+
+// The UTF-8 text in the normal form.
+inline std::string InNormalForm(std::string_view utf8, TNormalForm f) {
+    if (f == TNormalForm::AsWritten)
+        return std::string(utf8);
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* nfd = icu::Normalizer2::getNFDInstance(status);
+    const std::u16string text = Utf8ToUtf16(utf8);
+    const icu::UnicodeString decomposed =
+        nfd->normalize(icu::UnicodeString(false, reinterpret_cast<const UChar*>(text.data()),
+                                          static_cast<int32_t>(text.size())),
+                       status);
+    return Utf16ToUtf8(std::u16string(reinterpret_cast<const char16_t*>(decomposed.getBuffer()),
+                                      static_cast<size_t>(decomposed.length())));
+}
+
+// The UTF-8 text precomposed (NFC).
+inline std::string Composed(std::string_view utf8) {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
+    const std::u16string text = Utf8ToUtf16(utf8);
+    const icu::UnicodeString composed =
+        nfc->normalize(icu::UnicodeString(false, reinterpret_cast<const UChar*>(text.data()),
+                                          static_cast<int32_t>(text.size())),
+                       status);
+    return Utf16ToUtf8(std::u16string(reinterpret_cast<const char16_t*>(composed.getBuffer()),
+                                      static_cast<size_t>(composed.length())));
 }
 
 // One encoding of a copy: a short name for file names and messages, and

@@ -251,6 +251,10 @@ uint16_t CodePointClass(uint32_t code_point) {
         result |= C1_SPACE;
     if (c == u'\t')
         result |= C1_BLANK;
+    // The zero-width space parts words without showing (the separator the
+    // reader puts between the words of scripts written without spaces).
+    if (c == 0x200B)
+        result |= C1_SPACE | C1_BLANK;
     if (IsHexDigit(code_point))
         result |= C1_XDIGIT;
     return result;

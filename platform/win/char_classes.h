@@ -15,7 +15,7 @@ namespace kn {
 constexpr uint16_t C1_UPPER = 0x0001;   // upper-case letter (Lu)
 constexpr uint16_t C1_LOWER = 0x0002;   // lower-case letter (Ll)
 constexpr uint16_t C1_DIGIT = 0x0004;   // decimal digit (Nd)
-constexpr uint16_t C1_SPACE = 0x0008;   // white space
+constexpr uint16_t C1_SPACE = 0x0008;   // white space, and the zero-width space
 constexpr uint16_t C1_PUNCT = 0x0010;   // punctuation and symbols (P*, S*)
 constexpr uint16_t C1_CNTRL = 0x0020;   // control character (Cc)
 constexpr uint16_t C1_BLANK = 0x0040;   // TAB and space separators (Zs)

@@ -21,6 +21,7 @@
 #include <unicode/uchar.h>
 #include <unicode/ulocdata.h>
 #include <unicode/utf16.h>
+#include <unordered_map>
 #include <vector>
 
 namespace kn {
@@ -362,9 +363,18 @@ bool UsesTurkicCasing(LCID lcid) {
     return primary == kLangTurkish || primary == kLangAzeri;
 }
 
+// The capital sharp s has no one-unit partner in upper case: it is counted
+// with the sharp s it capitalises, so that "STRASSE" written with either is
+// one word.
+constexpr UChar32 kCapitalSharpS = 0x1E9E;
+constexpr UChar32 kSharpS = 0x00DF;
+
 UChar32 UpperOf(UChar32 c, bool turkic) {
     if (turkic && c == u'i') {
         return 0x0130;
+    }
+    if (c == kCapitalSharpS) {
+        return kSharpS;
     }
     return u_toupper(c);
 }
@@ -401,6 +411,47 @@ template <typename Map> void MapInPlace(char16_t* text, size_t length, Map map) 
             }
         }
         i += units;
+    }
+}
+
+// The characters of the BMP that upper-case to each character, for the
+// upper-case characters that more than themselves map to; built once per
+// casing rule.
+class TUpperCaseMates {
+public:
+    explicit TUpperCaseMates(bool turkic) {
+        for (UChar32 c = 0; c <= 0xFFFF; ++c) {
+            if (U_IS_SURROGATE(c))
+                continue;
+            const UChar32 upper = UpperOf(c, turkic);
+            if (upper != c && upper <= 0xFFFF)
+                mates_[static_cast<char16_t>(upper)].push_back(static_cast<char16_t>(c));
+        }
+    }
+    const std::vector<char16_t>* Of(char16_t upper) const {
+        const auto found = mates_.find(upper);
+        return found != mates_.end() ? &found->second : nullptr;
+    }
+
+private:
+    std::unordered_map<char16_t, std::vector<char16_t>> mates_;
+};
+
+const TUpperCaseMates& UpperCaseMates(bool turkic) {
+    if (turkic) {
+        static const TUpperCaseMates turkish(true);
+        return turkish;
+    }
+    static const TUpperCaseMates plain(false);
+    return plain;
+}
+
+void AppendCodePoint(UnicodeString& text, UChar32 c) {
+    if (c > 0xFFFF) {
+        text += U16_LEAD(c);
+        text += U16_TRAIL(c);
+    } else {
+        text += static_cast<char16_t>(c);
     }
 }
 
@@ -806,6 +857,37 @@ UnicodeString LinguisticLowerCase(LCID lcid, std::u16string_view text) {
     UnicodeString result(text);
     LinguisticLowerCaseInPlace(lcid, result.data(), result.size());
     return result;
+}
+
+TCaseForms CaseFormsForMatching(LCID lcid, std::u16string_view text) {
+    const bool turkic = UsesTurkicCasing(lcid);
+    const TUpperCaseMates& mates = UpperCaseMates(turkic);
+    TCaseForms forms;
+    forms.upper = LinguisticUpperCase(lcid, text);
+    for (size_t i = 0; i < forms.upper.size();) {
+        UChar32 upper = 0;
+        U16_NEXT(forms.upper.data(), i, forms.upper.size(), upper);
+        // The upper case's own lower case first, when it upper-cases back.
+        UChar32 lower = LowerOf(upper, turkic);
+        if (lower == upper || UpperOf(lower, turkic) != upper || U16_LENGTH(lower) != U16_LENGTH(upper))
+            lower = upper;
+        UChar32 other = lower;
+        if (upper <= 0xFFFF) {
+            if (const std::vector<char16_t>* all = mates.Of(static_cast<char16_t>(upper))) {
+                for (const char16_t mate : *all) {
+                    if (lower == upper)
+                        lower = mate;
+                    else if (mate != lower && other == lower)
+                        other = mate;
+                }
+                if (other == upper)
+                    other = lower;
+            }
+        }
+        AppendCodePoint(forms.lower, lower);
+        AppendCodePoint(forms.other, other);
+    }
+    return forms;
 }
 
 TFormatSettings LocaleFormatSettings(LCID lcid) {

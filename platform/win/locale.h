@@ -85,11 +85,24 @@ bool LocaleUsesUSMeasurement(LCID lcid);
 // Linguistic casing that keeps the length of the text: each code point is
 // mapped by its simple Unicode case mapping, and Turkish and Azeri map
 // i <-> U+0130 and U+0131 <-> I. Mappings that would need more code units,
-// such as German sharp s to "SS", are not made (sharp s stays).
+// such as German sharp s to "SS", are not made (sharp s stays, and the
+// capital sharp s upper-cases to it, so both spellings are one word).
 void LinguisticUpperCaseInPlace(LCID lcid, char16_t* text, size_t length);
 void LinguisticLowerCaseInPlace(LCID lcid, char16_t* text, size_t length);
 UnicodeString LinguisticUpperCase(LCID lcid, std::u16string_view text);
 UnicodeString LinguisticLowerCase(LCID lcid, std::u16string_view text);
+
+// What a search that ignores case compares each character of a text with,
+// unit for unit: the text upper-cased as above (as the word list counts
+// words), and two further characters that upper-case to the same one (the
+// upper case's own lower case first; Greek sigma, final sigma; I, i and
+// dotless i where the language does not tell them apart). Where there are
+// fewer, the last form found is repeated, so all three have the length of
+// the text.
+struct TCaseForms {
+    UnicodeString upper, lower, other;
+};
+TCaseForms CaseFormsForMatching(LCID lcid, std::u16string_view text);
 
 // Number, date and time formats of a locale from ICU.
 TFormatSettings LocaleFormatSettings(LCID lcid);

@@ -53,7 +53,7 @@ TEST_F(TindralManyScriptsTest, TheWizardsRunFindsEveryHitWholeInEveryEncoding) {
         SCOPED_TRACE(text.name);
         const TSearchedText* searched = SearchedText(text.name);
         ASSERT_NE(searched, nullptr);
-        const TWordCount count = CountWords(text.utf8);
+        const TWordCount count = ExpectedWords(text);
         for (const TCorpusEncoding e : kAllCorpusEncodings) {
             SCOPED_TRACE(EncodingName(e));
             Choose(text, e);
@@ -69,7 +69,8 @@ TEST_F(TindralManyScriptsTest, TheWizardsRunFindsEveryHitWholeInEveryEncoding) {
                     EXPECT_NE(UpperText(line).find(UpperCased(word)), UnicodeString::npos)
                         << Utf16ToUtf8(line);
                 if (word == searched->last) {
-                    EXPECT_NEAR(lines.back().second, LastWordPercent(text.utf8, word, e), 0.01);
+                    EXPECT_NEAR(lines.back().second, LastWordPercent(text.utf8, word, e, text.segmented),
+                                0.01);
                 }
             }
         }

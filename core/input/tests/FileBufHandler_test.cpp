@@ -195,8 +195,10 @@ class Utf8BoundaryTest : public BufferReaderTest, public testing::WithParamInter
 TEST_P(Utf8BoundaryTest, JoinedChunksGiveTheWholeDecodedTextWhateverTheTornCharacter) {
     const Utf8Case& c = GetParam();
     const std::vector<std::string> pieces =
+        // Three-byte characters from Hangul, which is written with spaces:
+        // a run of Han would be parted into its words.
         c.unicode ? std::vector<std::string>{"caf\xC3\xA9", "\xD0\xB6\xD0\xB8\xD0\xB7\xD0\xBD\xD1\x8C",
-                                             "\xE4\xB8\xAD\xE6\x96\x87", "\xF0\x9F\x98\x80", "word"}
+                                             "\xED\x95\x9C\xEA\xB5\xAD", "\xF0\x9F\x98\x80", "word"}
                   : std::vector<std::string>{"caf\xC3\xA9", "ni\xC3\xB1o",
                                              "\xC3\xBC"
                                              "ber",
