@@ -594,8 +594,22 @@ void TUpdateWork::Changed(std::uint32_t root) {
 
 // The file is the update's new file under its name, or beside it where the
 // name held no file and one appeared.
+void TUpdateWork::DropRoot(std::uint32_t root) {
+    dropped_roots_.resize(journal_.roots.size(), false);
+    dropped_roots_[root] = true;
+    std::erase_if(journal_.folders, [root](const TJournalFolder& folder) { return folder.root == root; });
+}
+
+std::size_t TUpdateWork::FileCount() const {
+    return static_cast<std::size_t>(
+        std::count_if(journal_.files.begin(), journal_.files.end(),
+                      [this](const TJournalFile& file) { return !Dropped(file.root); }));
+}
+
 bool TUpdateWork::InPlace(std::size_t index) {
     const TJournalFile& file = journal_.files[index];
+    if (Dropped(file.root))
+        return true;
     const int folder = FolderOf(file.root, FolderPart(file.target), false);
     const std::string name = LastPart(file.target);
     return IsFileOf(folder, name, file.new_file) ||
@@ -663,6 +677,8 @@ bool TUpdateWork::MoveIntoPlace(std::size_t index) {
 
 bool TUpdateWork::PutBack(std::size_t index) {
     const TJournalFile& file = journal_.files[index];
+    if (Dropped(file.root))
+        return true;
     const std::string folder_name = FolderPart(file.target);
     const int folder = FolderOf(file.root, folder_name, false);
     const int staging = Staging(file.root, folder_name);
@@ -703,14 +719,11 @@ bool TUpdateWork::FinishMoves() {
 }
 
 bool TUpdateWork::UndoMoves(std::vector<std::string>& kept) {
+    // No record is written first: putting files back needs no room, and a
+    // process ended on the way leaves the record as it was, from which the
+    // next recovery finishes the moves (when every new file is still
+    // there) or undoes them again.
     kept.clear();
-    journal_.state = TJournalState::undoing;
-    if (!WriteJournal()) {
-        for (std::size_t i = 0; i < journal_.files.size(); ++i)
-            if (journal_.files[i].old_inode != 0)
-                kept.push_back(FullName(journal_.files[i].root, journal_.files[i].target));
-        return false;
-    }
     for (std::size_t i = journal_.files.size(); i-- > 0;)
         if (!PutBack(i))
             kept.push_back(
@@ -753,13 +766,16 @@ void TUpdateWork::RemoveStaging(const TJournalFolder& folder) {
 bool TUpdateWork::End() {
     // Once every file is whole, the journal names the staging folders alone:
     // a later recovery then only removes them, and never takes a file saved
-    // meanwhile for one of the update's.
-    if (!journal_.files.empty() || journal_.state != TJournalState::ending) {
-        journal_.state = TJournalState::ending;
-        journal_.files.clear();
-        if (!WriteJournal())
-            return false;
-    }
+    // meanwhile for one of the update's. A journal that names no file yet
+    // (still staging) says that already. The staging folders go whether or
+    // not the journal could be written: removing them needs no room, and
+    // on a full disk they are what fills it.
+    const bool names_files =
+        journal_.state == TJournalState::moving || journal_.state == TJournalState::undoing;
+    journal_.state = TJournalState::ending;
+    journal_.files.clear();
+    if (names_files)
+        WriteJournal();
     for (const TJournalFolder& folder : journal_.folders)
         RemoveStaging(folder);
     return RemoveJournal();
@@ -786,7 +802,7 @@ TUpdateRecovery RecoverUpdateInHeldFolder(const TUpdateFolderLock& lock) {
     const bool parsed = read && ParseUpdateJournal(bytes, journal, &why);
     const std::vector<std::string> unknown =
         UnknownStagingFoldersWithOldFiles(lock, parsed ? &journal : nullptr);
-    const UnicodeString unknown_text =
+    UnicodeString unknown_text =
         unknown.empty()
             ? UnicodeString()
             : Format(u" A staging folder that no readable record of this folder names holds files an update "
@@ -812,22 +828,52 @@ TUpdateRecovery RecoverUpdateInHeldFolder(const TUpdateFolderLock& lock) {
     // It acts only in the folders it was begun in: reached by another name
     // (a copy, a memory stick mounted elsewhere) or another folder in their
     // place, none of its files is there.
-    for (std::uint32_t root = 0; root < journal.roots.size(); ++root)
-        if (work.Root(root) < 0)
-            return refused(Format(u"was written for the folder %s, which this is not or which is not there",
-                                  {Utf8ToUtf16(journal.roots[root].path)}));
+    if (work.Root(0) < 0)
+        return refused(Format(u"was written for the folder %s, which this is not or which is not there",
+                              {Utf8ToUtf16(journal.roots[0].path)}));
+    // A data folder deleted (or made anew) since holds nothing of the
+    // update's any more: the program folder's part is finished or undone
+    // alone, and the user is told once. One made anew may have the old
+    // one's inode; while files are named, none of its staging folders is
+    // in it then.
+    const bool names_files =
+        journal.state == TJournalState::moving || journal.state == TJournalState::undoing;
+    UnicodeString dropped_text;
+    for (std::uint32_t root = 1; root < journal.roots.size(); ++root) {
+        std::vector<std::string> staging;
+        bool staging_there = false;
+        for (const TJournalFolder& folder : journal.folders)
+            if (folder.root == root) {
+                staging.push_back(work.FullName(root, StagingFolderName(folder, journal.id)));
+                staging_there = staging_there || work.Staging(root, folder.folder) >= 0;
+            }
+        if (work.Root(root) < 0 || (names_files && !staging.empty() && !staging_there)) {
+            dropped_text +=
+                Format(u" The folder %s, which it also installed into, is not there any more or is another "
+                       u"folder now: its part there was left out",
+                       {Utf8ToUtf16(journal.roots[root].path)}) +
+                (staging.empty() ? UnicodeString(u".")
+                                 : u" (its staging folder was " + Utf8ToUtf16(JoinedNames(staging)) + u").");
+            work.DropRoot(root);
+        }
+    }
+    unknown_text = dropped_text + unknown_text;
     for (const TJournalFolder& folder : journal.folders)
         if (work.FolderOf(folder.root, folder.folder, false) < 0 ||
             (work.Staging(folder.root, folder.folder) < 0 && errno != ENOENT))
             return refused(
                 Format(u"names the staging folder %s, which is not a folder of the update's",
                        {Utf8ToUtf16(work.FullName(folder.root, StagingFolderName(folder, journal.id)))}));
-    const std::size_t count = journal.files.size();
+    const std::size_t count = work.FileCount();
     if (journal.state == TJournalState::staging || journal.state == TJournalState::ending) {
         work.End();
-        recovery.message = u"An update that was cut off before it changed any file left its unfinished copy "
-                           u"behind; the copy was removed." +
-                           unknown_text;
+        recovery.message =
+            (journal.state == TJournalState::staging
+                 ? UnicodeString(u"An update that was cut off before it changed any file left its "
+                                 u"unfinished copy behind; the copy was removed.")
+                 : UnicodeString(u"An update that was cut off once every file was in place left "
+                                 u"its staging folders behind; they were removed.")) +
+            unknown_text;
         return recovery;
     }
     if (journal.state == TJournalState::moving && work.FinishMoves()) {

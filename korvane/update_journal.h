@@ -91,7 +91,8 @@ enum class TJournalState : std::uint8_t {
     // Files are being moved into place: a recovery finishes the moves.
     moving,
     // A move failed and the replaced files are being put back: a recovery
-    // puts back the rest.
+    // puts back the rest. Read from journals of earlier builds; a putting
+    // back now leaves the journal as moving.
     undoing,
     // Every file is whole; the staging folders are being removed.
     ending,
@@ -215,13 +216,21 @@ public:
     // cannot be moved (its new file gone, its old file not what the journal
     // says).
     bool FinishMoves();
-    // Writes the journal as undoing and puts every file back, last first;
+    // Puts every file back, last first, without writing the journal (it
+    // needs no room, and the journal as it is says to finish or undo);
     // `kept` names those whose old files could not be put back.
     bool UndoMoves(std::vector<std::string>& kept);
-    // Writes the journal as ending, removes its staging folders, then the
-    // journal.
+    // Writes the journal as ending where it names files, then removes its
+    // staging folders and the journal, whether or not that write could be
+    // made (removing needs no room).
     bool End();
     bool ChangedProgramFiles() const { return changed_program_files_; }
+    // Leaves the root's files and staging folders out of the work: a data
+    // folder that is gone, or is another folder now, since the journal was
+    // begun. Its files count as in place and as put back.
+    void DropRoot(std::uint32_t root);
+    // The journal's files of the roots not dropped.
+    std::size_t FileCount() const;
     // "<root path>/<name>".
     std::string FullName(std::uint32_t root, const std::string& name) const;
 
@@ -238,6 +247,8 @@ private:
     std::vector<int> roots_;
     std::vector<std::pair<std::string, int>> folders_;
     bool changed_program_files_ = false;
+    std::vector<bool> dropped_roots_;
+    bool Dropped(std::uint32_t root) const { return root < dropped_roots_.size() && dropped_roots_[root]; }
 };
 
 } // namespace kn

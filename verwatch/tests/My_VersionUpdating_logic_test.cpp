@@ -2,6 +2,7 @@
 #include "korvane/update_journal.h"
 #include "platform/rtl/sha256.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/testing/small_file_system.h"
 #include "platform/testing/temp_file_fixture.h"
 #include "platform/win/programs.h"
 #include "platform/zip/zip_archive.h"
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -30,6 +32,14 @@ void RemoveStagedFiles(const std::string& folder) {
             for (const auto& entry : fs::directory_iterator(staging.path()))
                 if (entry.path().extension() == ".new")
                     fs::remove(entry.path());
+}
+
+// Writes a file in the folder until the disk is full.
+void FillDisk(const std::string& folder) {
+    std::ofstream filler(folder + "/filler", std::ios::binary);
+    const std::string block(4096, 'f');
+    while (filler.write(block.data(), static_cast<std::streamsize>(block.size())) && filler.flush()) {
+    }
 }
 
 class UnzipTest : public TempFileFixture {
@@ -465,6 +475,118 @@ TEST_F(InterruptedUpdateTest, AnUpdateCutOffWhileMovingIsFinishedAndSaysSo) {
     EXPECT_EQ(Build(), "new");
     EXPECT_EQ(Leftovers(), "");
     EXPECT_EQ(RecoverInterruptedUpdate(Path(u"P/")).message, u"") << "nothing is left to do";
+}
+
+TEST_F(InterruptedUpdateTest, AnUpdateCutOffOnceEveryFileWasInPlaceSaysSo) {
+    SetUpOldBuild();
+    const auto cut_once_ending = [this] {
+        if (Read(u"P/.verwatch-journal").find("state ending") != std::string::npos)
+            _exit(kCutStatus);
+    };
+    ASSERT_EQ(StepsOrCut(
+                  0, [this] { Install(); }, cut_once_ending),
+              kCutStatus);
+    EXPECT_EQ(Build(), "new");
+    EXPECT_NE(Leftovers(), "");
+    const TUpdateRecovery recovery = RecoverInterruptedUpdate(Path(u"P/"));
+    EXPECT_TRUE(recovery.whole);
+    EXPECT_FALSE(recovery.changed_program_files);
+    EXPECT_EQ(recovery.message, u"An update that was cut off once every file was in place left its staging "
+                                u"folders behind; they were removed.");
+    EXPECT_EQ(Leftovers(), "");
+}
+
+// The data folder deleted after an update was cut off during its moves, or
+// deleted and made again: the program folder's part is finished alone, the
+// data folder's part is reported once, and the next update installs.
+TEST_F(InterruptedUpdateTest, ADataFolderGoneSinceAnUpdateWasCutOffLeavesTheProgramFolderToBeFinished) {
+    const auto cut_after_first_move = [this] {
+        if (Read(u"P/libkwic.so") == "new library")
+            _exit(kCutStatus);
+    };
+    for (const bool made_again : {false, true}) {
+        const std::string run = made_again ? "made again" : "deleted";
+        SetUpOldBuild();
+        ASSERT_EQ(StepsOrCut(
+                      0, [this] { Install(); }, cut_after_first_move),
+                  kCutStatus)
+            << run;
+        fs::remove_all(Utf16ToUtf8(Path(u"S")));
+        if (made_again)
+            fs::create_directories(Utf16ToUtf8(Path(u"S")));
+        const TUpdateRecovery recovery = RecoverInterruptedUpdate(Path(u"P/"));
+        EXPECT_TRUE(recovery.whole) << run;
+        const UnicodeString said =
+            u"An update that was cut off was finished: its 2 files are in place. The "
+            u"folder " +
+            Path(u"S") +
+            u", which it also installed into, is not there any more or is another folder "
+            u"now: its part there was left out (its staging folder was " +
+            Path(u"S/.verwatch-staging-");
+        EXPECT_TRUE(recovery.message.starts_with(said) && recovery.message.ends_with(u")."))
+            << run << ": " << Utf16ToUtf8(recovery.message);
+        EXPECT_EQ(Read(u"P/libkwic.so"), "new library") << run;
+        EXPECT_EQ(Read(u"P/libfresh.so"), "fresh library") << run;
+        EXPECT_EQ(Leftovers(), "") << run;
+        EXPECT_EQ(RecoverInterruptedUpdate(Path(u"P/")).message, u"") << run << ": said once";
+        fs::create_directories(Utf16ToUtf8(Path(u"S")));
+        TUpdateInstallation next(Path(u"P/"), Path(u"S/"));
+        EXPECT_EQ(next.StageArchive(Path(u"update.zip"), {}), 3) << run;
+        EXPECT_TRUE(next.Commit()) << run << ": " << Utf16ToUtf8(next.Problem());
+        EXPECT_EQ(Read(u"S/readme.txt"), "new read me") << run;
+    }
+}
+
+// A move fails while the program folder's disk is full: the files already
+// moved are put back all the same (renames need no room), and the staging
+// folders go, though the record cannot be written any more.
+TEST_F(InterruptedUpdateTest, AMoveThatFailsOnAFullDiskPutsBackWhatWasMoved) {
+    const ScopedSmallFileSystem disk(Utf16ToUtf8(Path(u"P")), "size=64k");
+    if (!disk.Mounted())
+        GTEST_SKIP() << disk.Why();
+    Write(u"P/libkwic.so", "old library");
+    Write(u"S/readme.txt", "old read me");
+    TUpdateInstallation installation(Path(u"P/"), Path(u"S/"));
+    ASSERT_EQ(installation.StageArchive(Path(u"update.zip"), {}), 3);
+    SetUpdateStepHook([this] {
+        if (Read(u"P/libkwic.so") == "new library" && !Exists(u"P/filler")) {
+            FillDisk(Utf16ToUtf8(Path(u"P")));
+            RemoveStagedFiles(Utf16ToUtf8(Path(u"S")));
+        }
+    });
+    EXPECT_FALSE(installation.Commit());
+    SetUpdateStepHook({});
+    EXPECT_TRUE(Exists(u"P/filler")) << "the disk filled on the way";
+    EXPECT_EQ(installation.Problem(), u"");
+    EXPECT_EQ(Build(), "old");
+    EXPECT_EQ(Leftovers(), "");
+}
+
+// Staging fills the program folder's disk: the installation fails, and its
+// copies go at once, though no record can be written, so that the disk has
+// its room back.
+TEST_F(InterruptedUpdateTest, AnUpdateThatFillsTheDiskWhileStagingLeavesNoCopyBehind) {
+    const ScopedSmallFileSystem disk(Utf16ToUtf8(Path(u"P")), "size=64k");
+    if (!disk.Mounted())
+        GTEST_SKIP() << disk.Why();
+    Write(u"P/libkwic.so", "old library");
+    {
+        TZipArchive zip;
+        zip.Create(Path(u"large.zip"));
+        zip.AddMember(u"kwic.dll", std::string(40 * 1024, 'k'));
+        zip.AddMember(u"large.dll", std::string(40 * 1024, 'l'));
+        zip.Close();
+    }
+    {
+        TUpdateInstallation installation(Path(u"P/"), Path(u"S/"));
+        EXPECT_EQ(installation.StageArchive(Path(u"large.zip"), {}), 0);
+        EXPECT_FALSE(installation.Commit());
+    }
+    EXPECT_EQ(Leftovers(), "");
+    EXPECT_EQ(Read(u"P/libkwic.so"), "old library");
+    EXPECT_FALSE(Exists(u"P/liblarge.so"));
+    Write(u"P/room", std::string(40 * 1024, 'r'));
+    EXPECT_EQ(fs::file_size(Utf16ToUtf8(Path(u"P/room"))), 40u * 1024) << "the disk has its room back";
 }
 
 TEST_F(InterruptedUpdateTest, NoRecoveryTouchesAnInstallationThatRuns) {

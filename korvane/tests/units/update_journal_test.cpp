@@ -178,13 +178,6 @@ TEST_F(UpdateJournal, AHostileOrForeignJournalChangesNothing) {
                   j.files = {};
               }),
          nullptr},
-        {"a data folder that is another folder now",
-         with(TJournalState::undoing,
-              [&](TUpdateJournal& j) {
-                  j.roots[1] = Root("E");
-                  j.roots[1].path = Full("S");
-              }),
-         nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -207,6 +200,31 @@ TEST_F(UpdateJournal, AHostileOrForeignJournalChangesNothing) {
         EXPECT_EQ(Entries(), with_journal) << Utf16ToUtf8(recovery.message);
         EXPECT_EQ(Read(u"E/mine.txt"), "the user's own");
     }
+}
+
+// A journal whose data folder is another folder now (the one it was begun
+// with, E here, elsewhere): nothing there is touched, and the program
+// folder's part is undone alone.
+TEST_F(UpdateJournal, ADataFolderThatIsAnotherFolderNowIsLeftOutAndTheProgramFolderMadeWhole) {
+    fs::create_directories(Full("E/.verwatch-staging-0123456789abcdef"));
+    Write(u"E/.verwatch-staging-0123456789abcdef/1.old", "the user's own old file");
+    LibraryMoved();
+    TUpdateJournal journal = Journal(TJournalState::undoing);
+    journal.roots[1] = Root("E");
+    journal.roots[1].path = Full("S");
+    WriteJournal(UpdateJournalText(journal));
+    const TUpdateRecovery recovery = Recover();
+    EXPECT_TRUE(recovery.whole);
+    EXPECT_TRUE(recovery.changed_program_files);
+    EXPECT_NE(recovery.message.find(u"The folder " + Path(u"S") +
+                                    u", which it also installed into, is not there "
+                                    u"any more or is another folder now"),
+              UnicodeString::npos)
+        << Utf16ToUtf8(recovery.message);
+    EXPECT_EQ(Read(u"P/libkwic.so"), "old library");
+    EXPECT_EQ(Read(u"E/.verwatch-staging-0123456789abcdef/1.old"), "the user's own old file");
+    EXPECT_EQ(Read(u"S/.verwatch-staging-0123456789abcdef/1.new"), "new list") << "nothing of S is touched";
+    EXPECT_FALSE(Exists("P/.verwatch-journal"));
 }
 
 TEST_F(UpdateJournal, AJournalActsOnlyInTheFolderItWasWrittenIn) {
