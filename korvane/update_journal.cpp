@@ -1,5 +1,6 @@
 #include "korvane/update_journal.h"
 
+#include "platform/rtl/short_names.h"
 #include "platform/rtl/sysutils.h"
 
 #include <algorithm>
@@ -26,7 +27,6 @@ constexpr std::string_view kOwnNamesStart = ".verwatch-";
 // A journal is a few lines a file; anything larger is no journal of ours.
 constexpr std::size_t kMostJournalBytes = 4 * 1024 * 1024;
 constexpr std::size_t kIdDigits = 16;
-constexpr std::size_t kMostNamePartBytes = 255;
 
 constexpr std::string_view kStateNames[] = {"staging", "moving", "undoing", "ending"};
 
@@ -284,12 +284,17 @@ bool IsCanonicalUpdateName(std::string_view name) {
     }
 }
 
-std::string BesideName(const std::string& name) {
+std::string BesideName(const std::string& name, int number) {
     const std::string last = LastPart(name);
     const std::size_t dot = last.rfind('.');
-    const std::size_t cut =
-        name.size() - last.size() + (dot == std::string::npos || dot == 0 ? last.size() : dot);
-    return name.substr(0, cut) + ".new" + name.substr(cut);
+    const std::size_t cut = dot == std::string::npos || dot == 0 ? last.size() : dot;
+    const std::string mark = number <= 1 ? std::string(".new") : ".new" + std::to_string(number);
+    std::string beside = NameWithinLimit(last.substr(0, cut), mark + last.substr(cut), last);
+    // An extension too long to keep beside the mark is shortened with the
+    // rest of the name.
+    if (beside.empty())
+        beside = NameWithinLimit(last, mark, last);
+    return name.substr(0, name.size() - last.size()) + beside;
 }
 
 std::string StagingFolderName(const TJournalFolder& folder, const std::string& id) {

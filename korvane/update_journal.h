@@ -122,8 +122,11 @@ bool IsCanonicalUpdateName(std::string_view name);
 // last part.
 std::string FolderPart(const std::string& name);
 std::string LastPart(const std::string& name);
-// "name.new.ext" for "name.ext", in the same folder.
-std::string BesideName(const std::string& name);
+// "name.new.ext" for "name.ext", in the same folder; "name.new2.ext" and so
+// on for a number above 1. A name that would pass 255 bytes is shortened by
+// NameWithinLimit (platform/rtl/short_names.h), the same name again for the
+// same name and number.
+std::string BesideName(const std::string& name, int number = 1);
 // "<folder>/.verwatch-staging-<id>", "." folders left out.
 std::string StagingFolderName(const TJournalFolder& folder, const std::string& id);
 

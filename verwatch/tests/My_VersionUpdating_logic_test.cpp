@@ -187,6 +187,90 @@ TEST_F(UnzipTest, ALinkStaysALinkAndOnlyAFileOfItsOwnFolderIsReplacedThroughIt) 
                   Path(u"S/English.new.stp") + u".");
 }
 
+// A file of the user's already under the name beside (a merge kept from an
+// earlier update, a file beside a link) stays: the new file takes the next
+// free name beside, and the notes name both. The same update again reuses
+// that name, which holds its own bytes.
+TEST_F(UnzipTest, AFileOfTheUsersUnderTheNameBesideIsKeptAndTheNewOneTakesAFreeName) {
+    fs::create_directories(Utf16ToUtf8(Path(u"mine")));
+    Write(u"mine/English.stp", "my stop list");
+    fs::create_symlink("../mine/English.stp", Utf16ToUtf8(Path(u"S/English.stp")));
+    Write(u"S/English.new.stp", "my merged stop list");
+    Write(u"S/history_list.txt", "my history");
+    Write(u"S/history_list.new.txt", "my merged history");
+    {
+        TZipArchive zip;
+        zip.Create(Path(u"update.zip"));
+        zip.AddMember(u"English.stp", "shipped stop list");
+        zip.AddMember(u"history_list.txt", "shipped history");
+        zip.Close();
+    }
+    for (const int run : {1, 2}) {
+        TUpdateInstallation installation(Path(u"P/"), Path(u"S/"));
+        EXPECT_EQ(installation.StageArchive(Path(u"update.zip"), {}), 2) << run;
+        EXPECT_TRUE(installation.Commit()) << run << ": " << Utf16ToUtf8(installation.Problem());
+        const std::vector<UnicodeString> expected = {
+            Path(u"S/English.stp") +
+                u" is a link that leads out of the suite's folders: it was left as it is, and the new file "
+                u"was "
+                u"installed beside it as " +
+                Path(u"S/English.new2.stp") + u".",
+            Path(u"S/English.new.stp") +
+                u" was there already and was kept as it is; the new file was installed as " +
+                Path(u"S/English.new2.stp") + u".",
+            Path(u"S/history_list.new.txt") +
+                u" was there already and was kept as it is; the new file was installed as " +
+                Path(u"S/history_list.new2.txt") + u".",
+        };
+        EXPECT_EQ(installation.Notes(), expected) << run;
+    }
+    EXPECT_EQ(Read(u"mine/English.stp"), "my stop list");
+    EXPECT_EQ(Read(u"S/English.new.stp"), "my merged stop list");
+    EXPECT_EQ(Read(u"S/English.new2.stp"), "shipped stop list");
+    EXPECT_EQ(Read(u"S/history_list.txt"), "my history");
+    EXPECT_EQ(Read(u"S/history_list.new.txt"), "my merged history");
+    EXPECT_EQ(Read(u"S/history_list.new2.txt"), "shipped history");
+    EXPECT_FALSE(Exists(u"S/English.new3.stp"));
+    EXPECT_FALSE(Exists(u"S/history_list.new3.txt"));
+}
+
+// A link of a 255-byte name that leads out: the name beside is shortened
+// (whole characters and a digest of the name), the update installs, and the
+// same update again finds that name by the same rule.
+TEST_F(UnzipTest, ALinkOfALongNameGetsAShortenedNameBeside) {
+    fs::create_directories(Utf16ToUtf8(Path(u"mine")));
+    Write(u"mine/list.stp", "my list");
+    // 1 + 2 * 124 + 2 + 4 bytes: the cut falls inside a two-byte character.
+    std::string long_name = "a";
+    for (int i = 0; i < 124; ++i)
+        long_name += "\xC3\xA9";
+    long_name += "zz.stp";
+    ASSERT_EQ(long_name.size(), 255u);
+    fs::create_symlink("../mine/list.stp", Utf16ToUtf8(Path(u"S/")) + long_name);
+    {
+        TZipArchive zip;
+        zip.Create(Path(u"update.zip"));
+        zip.AddMember(Utf8ToUtf16(long_name), "shipped list");
+        zip.Close();
+    }
+    // 255 - ".new.stp" - "~" and 16 digits leaves 230 bytes: one less, where
+    // a character begins.
+    const std::string beside =
+        long_name.substr(0, 229) + "~" + Sha256Hex(long_name).substr(0, 16) + ".new.stp";
+    ASSERT_LE(beside.size(), 255u);
+    for (const int run : {1, 2}) {
+        TUpdateInstallation installation(Path(u"P/"), Path(u"S/"));
+        EXPECT_EQ(installation.StageArchive(Path(u"update.zip"), {}), 1) << run;
+        EXPECT_TRUE(installation.Commit()) << run << ": " << Utf16ToUtf8(installation.Problem());
+    }
+    EXPECT_EQ(Read(Utf8ToUtf16("S/" + beside)), "shipped list");
+    EXPECT_EQ(Read(u"mine/list.stp"), "my list");
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(Utf16ToUtf8(Path(u"S"))))
+        ++entries;
+    EXPECT_EQ(entries, 2u) << "the link and one file beside it";
+}
+
 TEST_F(UnzipTest, ALaterArchiveGivesTheFileOfAName) {
     for (const auto& [archive, bytes] : {std::pair{u"a.zip", "first"}, std::pair{u"b.zip", "second"}}) {
         TZipArchive zip;

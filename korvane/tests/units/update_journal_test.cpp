@@ -2,6 +2,7 @@
 // start, on a program folder P, a data folder S and a folder E of the
 // user's elsewhere, all of the test's own.
 #include "korvane/update_journal.h"
+#include "platform/rtl/sha256.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/testing/temp_file_fixture.h"
 
@@ -121,6 +122,25 @@ TEST_F(UpdateJournal, IsReadBackAsWrittenWithCanonicalNamesOnly) {
         EXPECT_FALSE(IsCanonicalUpdateName(name)) << name;
     EXPECT_EQ(BesideName("history_list.txt"), "history_list.new.txt");
     EXPECT_EQ(BesideName("temp/verwatch"), "temp/verwatch.new");
+    EXPECT_EQ(BesideName("sub/English.stp", 2), "sub/English.new2.stp");
+    // Names that would pass 255 bytes: the start kept, a digest of the whole
+    // name, the mark and the extension; an extension too long for that is
+    // cut with the rest.
+    const std::string long_stem(251, 'a');
+    const std::string long_extension = "a." + std::string(250, 'e');
+    const struct {
+        std::string name;
+        std::string beside;
+    } long_names[] = {
+        {"sub/" + long_stem + ".stp",
+         "sub/" + long_stem.substr(0, 230) + "~" + Sha256Hex(long_stem + ".stp").substr(0, 16) + ".new.stp"},
+        {long_extension,
+         long_extension.substr(0, 234) + "~" + Sha256Hex(long_extension).substr(0, 16) + ".new"},
+    };
+    for (const auto& c : long_names) {
+        EXPECT_EQ(BesideName(c.name), c.beside) << c.name;
+        EXPECT_TRUE(IsCanonicalUpdateName(BesideName(c.name))) << c.name;
+    }
 }
 
 // Journals that must not be acted on, each put where the recovery looks:
