@@ -666,18 +666,23 @@ bool TUpdateWork::MoveIntoPlace(std::size_t index) {
     // A name that held no file is taken only while it holds none; a file
     // that appeared there stays, and the new one goes beside it.
     UpdateStep();
-    if (renameat2(staging, slot.c_str(), folder, name.c_str(), RENAME_NOREPLACE) == 0) {
+    if (RenameAtWithoutReplacing(staging, slot.c_str(), folder, name.c_str())) {
         Changed(file.root);
         return true;
     }
     if (errno != EEXIST)
-        return false;
+        return RefusedBy(file);
     UpdateStep();
-    const bool beside = renameat2(staging, slot.c_str(), folder, LastPart(BesideName(file.target)).c_str(),
-                                  RENAME_NOREPLACE) == 0;
+    const bool beside =
+        RenameAtWithoutReplacing(staging, slot.c_str(), folder, LastPart(BesideName(file.target)).c_str());
     if (beside)
         Changed(file.root);
-    return beside;
+    return beside || (errno != EEXIST && RefusedBy(file));
+}
+
+bool TUpdateWork::RefusedBy(const TJournalFile& file) {
+    refusing_folder_ = FullName(file.root, FolderPart(file.target));
+    return false;
 }
 
 bool TUpdateWork::PutBack(std::size_t index) {

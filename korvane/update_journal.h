@@ -228,6 +228,10 @@ public:
     // made (removing needs no room).
     bool End();
     bool ChangedProgramFiles() const { return changed_program_files_; }
+    // The folder whose file system took a new file under a free name in
+    // neither way (a rename that never replaces, a hard link); empty when
+    // none did.
+    const std::string& RefusingFolder() const { return refusing_folder_; }
     // Leaves the root's files and staging folders out of the work: a data
     // folder that is gone, or is another folder now, since the journal was
     // begun. Its files count as in place and as put back.
@@ -241,6 +245,8 @@ private:
     bool InPlace(std::size_t index);
     bool MoveIntoPlace(std::size_t index);
     bool PutBack(std::size_t index);
+    // Notes the folder of the file as one that takes no new file; false.
+    bool RefusedBy(const TJournalFile& file);
     bool KeepOldFile(int folder, const std::string& name, int staging, const std::string& slot);
     void RemoveStaging(const TJournalFolder& folder);
     void Changed(std::uint32_t root);
@@ -251,6 +257,7 @@ private:
     std::vector<std::pair<std::string, int>> folders_;
     bool changed_program_files_ = false;
     std::vector<bool> dropped_roots_;
+    std::string refusing_folder_;
     bool Dropped(std::uint32_t root) const { return root < dropped_roots_.size() && dropped_roots_[root]; }
 };
 

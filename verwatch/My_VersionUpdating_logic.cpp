@@ -448,6 +448,10 @@ bool TUpdateInstallation::Commit() {
         return true;
     }
     failed_ = true;
+    if (!work_.RefusingFolder().empty())
+        problem_ = Format(u"the file system of %s takes a new file neither by a rename that never replaces a "
+                          u"file nor by a second name (a hard link): the update cannot be installed there",
+                          {Utf8ToUtf16(work_.RefusingFolder())});
     std::vector<std::string> kept;
     if (work_.UndoMoves(kept)) {
         work_.End();

@@ -673,6 +673,23 @@ TEST_F(InterruptedUpdateTest, AnUpdateThatFillsTheDiskWhileStagingLeavesNoCopyBe
     EXPECT_EQ(fs::file_size(Utf16ToUtf8(Path(u"P/room"))), 40u * 1024) << "the disk has its room back";
 }
 
+// A program folder on a FUSE file system, which refuses the rename that
+// never replaces: the update that brings a new file installs all the same,
+// and a file that appeared under the new name meanwhile still stays.
+TEST_F(InterruptedUpdateTest, AnUpdateInstallsOnAFileSystemThatRefusesTheRenameThatNeverReplaces) {
+    fs::create_directories(Utf16ToUtf8(Path(u"P-on-disk")));
+    const ScopedFuseFolder fuse(Utf16ToUtf8(Path(u"P-on-disk")), Utf16ToUtf8(Path(u"P")));
+    if (!fuse.Mounted())
+        GTEST_SKIP() << fuse.Why();
+    Write(u"P/libkwic.so", "old library");
+    Write(u"S/readme.txt", "old read me");
+    TUpdateInstallation installation(Path(u"P/"), Path(u"S/"));
+    ASSERT_EQ(installation.StageArchive(Path(u"update.zip"), {}), 3);
+    EXPECT_TRUE(installation.Commit()) << Utf16ToUtf8(installation.Problem());
+    EXPECT_EQ(Build(), "new");
+    EXPECT_EQ(Leftovers(), "");
+}
+
 TEST_F(InterruptedUpdateTest, NoRecoveryTouchesAnInstallationThatRuns) {
     SetUpOldBuild();
     TUpdateInstallation installation(Path(u"P/"), Path(u"S/"));
