@@ -449,14 +449,28 @@ TUpdateFolderLock::TUpdateFolderLock(const UnicodeString& program_folder)
     // Writable by those who may write the folder (its owner, its group where
     // the group may), never by everyone: a reader must not hold the lock.
     const mode_t mode = (folder.st_mode & S_IWGRP) != 0 ? 0660 : 0600;
-    const int fd =
+    int fd =
         openat(folder_fd_, kUpdateLockName, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode);
+    // A lock file made by another user of the folder for its owner's group
+    // to read (as earlier versions made it) is taken as well by one who may
+    // write the folder: the lock needs no write to the file.
+    if (fd < 0 && errno == EACCES && faccessat(folder_fd_, ".", W_OK, AT_EACCESS) == 0)
+        fd = openat(folder_fd_, kUpdateLockName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     struct stat st {};
     if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         why_ = fd < 0 ? Utf8ToUtf16(std::strerror(errno)) : UnicodeString(u"the lock is no file");
         if (fd >= 0)
             close(fd);
         return;
+    }
+    // The umask took bits from the mode it was made with, and its group is
+    // the maker's: its owner gives it the folder's group and write bits, so
+    // that whoever may write the folder may take the lock after it.
+    if (st.st_uid == geteuid()) {
+        if (st.st_gid != folder.st_gid)
+            (void)!fchown(fd, static_cast<uid_t>(-1), folder.st_gid);
+        if ((st.st_mode & 07777) != mode)
+            (void)!fchmod(fd, mode);
     }
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
         busy_ = errno == EWOULDBLOCK;

@@ -13,7 +13,9 @@
 // As simple as it can be kept sound:
 // - One installation or recovery at a time per program folder: each takes
 //   the folder's lock (an flock on ".verwatch-lock" in it, opened for
-//   writing, so that only someone who may install can take it) before it
+//   writing, or for reading by one who may write the folder, so that only
+//   someone who may install can take it; made with the folder's group and
+//   its write bits) before it
 //   looks for a journal, and holds it to its end. An installation recovers
 //   the folder first, and never writes over a journal.
 // - Names relative to the install folders, one canonical form each (no

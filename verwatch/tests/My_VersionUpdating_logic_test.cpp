@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -537,6 +538,62 @@ TEST_F(InterruptedUpdateTest, AReaderOfTheProgramFolderCannotHoldOffAnUpdate) {
     close(ready[0]);
     close(ready[1]);
     EXPECT_EQ(Build(), "new");
+}
+
+// Root started a program from a folder its group may write (the start's
+// recovery made the lock file there), or an earlier version made the lock
+// for its group to read only: a user of that group installs an update
+// there all the same.
+TEST_F(InterruptedUpdateTest, AfterRootStartedAProgramAUserWhoMayWriteTheFolderCanUpdateIt) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "a user of the folder's group needs root";
+    constexpr gid_t kGroup = 12345;
+    constexpr uid_t kUser = 12346;
+    {
+        TZipArchive zip;
+        zip.Create(Path(u"programs.zip"));
+        zip.AddMember(u"kwic.dll", "new library");
+        zip.AddMember(u"fresh.dll", "fresh library");
+        zip.Close();
+    }
+    for (const bool earlier_lock : {false, true}) {
+        const std::string run =
+            earlier_lock ? "a lock an earlier version made" : "a lock made at root's start";
+        SetUpOldBuild();
+        ASSERT_EQ(chown(Utf16ToUtf8(Path(u"P")).c_str(), 0, kGroup), 0);
+        ASSERT_EQ(chmod(Utf16ToUtf8(Path(u"P")).c_str(), 0775), 0);
+        RecoverInterruptedUpdate(Path(u"P/"));
+        const std::string lock = Utf16ToUtf8(Path(u"P/.verwatch-lock"));
+        if (earlier_lock) {
+            ASSERT_EQ(chown(lock.c_str(), 0, 0), 0);
+            ASSERT_EQ(chmod(lock.c_str(), 0640), 0);
+            ASSERT_EQ(chown(lock.c_str(), 0, kGroup), 0);
+        }
+        const pid_t user = fork();
+        if (user == 0) {
+            // The test's folders above are closed to other users: the user
+            // reaches P and the archive from the folder they are in.
+            const gid_t groups[] = {kGroup};
+            if (chdir(Utf16ToUtf8(folder_).c_str()) != 0 || setgroups(1, groups) != 0 ||
+                setresgid(kGroup, kGroup, kGroup) != 0 || setresuid(kUser, kUser, kUser) != 0)
+                _exit(2);
+            TUpdateInstallation installation(u"P/", u"S/");
+            if (installation.StageArchive(u"programs.zip", {}) != 2)
+                _exit(3);
+            _exit(installation.Commit() ? 0 : 4);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(user, &status, 0), user);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << run << ": " << status;
+        EXPECT_EQ(Read(u"P/libkwic.so"), "new library") << run;
+        EXPECT_EQ(Read(u"P/libfresh.so"), "fresh library") << run;
+        struct stat st {};
+        ASSERT_EQ(stat(lock.c_str(), &st), 0);
+        EXPECT_EQ(st.st_gid, kGroup) << run;
+        if (!earlier_lock) {
+            EXPECT_EQ(st.st_mode & 07777, 0660u) << run;
+        }
+    }
 }
 
 TEST_F(InterruptedUpdateTest, AnUpdateCutOffWhileMovingIsFinishedAndSaysSo) {
