@@ -252,6 +252,36 @@ std::string JoinedNames(const std::vector<std::string>& names) {
     return text;
 }
 
+// The staging folders a journal of the earlier format names ("folder "
+// lines, each an absolute name), for the user alone: nothing acts on them.
+std::vector<std::string> EarlierStagingFolders(std::string_view bytes) {
+    std::vector<std::string> folders;
+    for (std::size_t start = 0; start < bytes.size();) {
+        const std::size_t end = std::min(bytes.find('\n', start), bytes.size());
+        const std::vector<std::string_view> fields = Fields(bytes.substr(start, end - start));
+        std::string folder;
+        if (fields.size() == 2 && fields[0] == "folder" && Unescaped(fields[1], folder) &&
+            folder.front() == '/')
+            folders.push_back(std::move(folder));
+        start = end + 1;
+    }
+    return folders;
+}
+
+// What a user does with the record of an earlier version, which this one
+// does not act on: its staging folders, and what is in them.
+UnicodeString EarlierJournalAdvice(std::string_view bytes, const UnicodeString& journal_name) {
+    const std::vector<std::string> folders = EarlierStagingFolders(bytes);
+    if (folders.empty())
+        return Format(u" Delete %s to let updates go on.", {journal_name});
+    return Format(
+        u" Its staging folders: %s. In them, each file ending in \".old\" is a file the update "
+        u"replaced, and the \"file\" lines of the record give the name it goes back under; put those "
+        u"files back (or install the program anew), then delete the staging folders and %s to let "
+        u"updates go on.",
+        {Utf8ToUtf16(JoinedNames(folders)), journal_name});
+}
+
 } // namespace
 
 UnicodeString UpdateJournalFileName(const UnicodeString& program_folder) {
@@ -824,8 +854,12 @@ TUpdateRecovery RecoverUpdateInHeldFolder(const TUpdateFolderLock& lock) {
     TUpdateJournal journal;
     std::string why;
     const bool parsed = read && ParseUpdateJournal(bytes, journal, &why);
-    const std::vector<std::string> unknown =
-        UnknownStagingFoldersWithOldFiles(lock, parsed ? &journal : nullptr);
+    std::vector<std::string> unknown = UnknownStagingFoldersWithOldFiles(lock, parsed ? &journal : nullptr);
+    // Those an earlier version's record names are named with it.
+    if (bytes.starts_with(kEarlierJournalHead))
+        std::erase_if(unknown, [earlier = EarlierStagingFolders(bytes)](const std::string& name) {
+            return std::find(earlier.begin(), earlier.end(), name) != earlier.end();
+        });
     UnicodeString unknown_text =
         unknown.empty()
             ? UnicodeString()
@@ -837,15 +871,18 @@ TUpdateRecovery RecoverUpdateInHeldFolder(const TUpdateFolderLock& lock) {
         recovery.message = unknown_text.empty() ? UnicodeString() : unknown_text.substr(1);
         return recovery;
     }
-    const auto refused = [&](const UnicodeString& reason) {
+    const auto refused = [&](const UnicodeString& reason, const UnicodeString& advice = {}) {
         recovery.whole = false;
         recovery.message =
             Format(u"The record of an update that was cut off, %s, %s: nothing was changed, and "
                    u"the update's staging folders are kept.",
                    {journal_name, reason}) +
-            unknown_text;
+            advice + unknown_text;
         return recovery;
     };
+    if (!parsed && bytes.starts_with(kEarlierJournalHead))
+        return refused(u"cannot be read (" + Utf8ToUtf16(why) + u")",
+                       EarlierJournalAdvice(bytes, journal_name));
     if (!parsed)
         return refused(u"cannot be read" + (why.empty() ? UnicodeString() : u" (" + Utf8ToUtf16(why) + u")"));
     TUpdateWork work(lock, journal);

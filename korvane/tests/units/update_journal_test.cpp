@@ -222,6 +222,35 @@ TEST_F(UpdateJournal, AHostileOrForeignJournalChangesNothing) {
     }
 }
 
+// The record of an earlier version, which this one does not act on: the
+// message names the staging folders it names (the data folder's holds the
+// only copy of a file it replaced) and says what to do with them.
+TEST_F(UpdateJournal, AnEarlierVersionsRecordIsNamedWithItsStagingFoldersAndWhatToDo) {
+    for (const char* folder : {"P/.verwatch-staging-Ab12Cd", "S/.verwatch-staging-Ef34Gh"})
+        fs::create_directories(Full(folder));
+    Write(u"P/.verwatch-staging-Ab12Cd/0.old", "the old library");
+    Write(u"S/.verwatch-staging-Ef34Gh/1.old", "the old list, its only copy");
+    WriteJournal("korvane update journal 1\nstate moving\nfolder " + Full("P/.verwatch-staging-Ab12Cd") +
+                 "\nfolder " + Full("S/.verwatch-staging-Ef34Gh") + "\nfile " + Full("P/libkwic.so") + " " +
+                 Full("P/.verwatch-staging-Ab12Cd/0.new") + " " + Full("P/.verwatch-staging-Ab12Cd/0.old") +
+                 "\nend\n");
+    const std::map<std::string, ino_t> with_journal = Entries();
+    const TUpdateRecovery recovery = Recover();
+    EXPECT_FALSE(recovery.whole);
+    EXPECT_EQ(
+        recovery.message,
+        u"The record of an update that was cut off, " + Path(u"P/.verwatch-journal") +
+            u", cannot be read (it was written by an earlier version of the version checker, whose record "
+            u"this version does not act on): nothing was changed, and the update's staging folders are "
+            u"kept. Its staging folders: " +
+            Path(u"P/.verwatch-staging-Ab12Cd") + u"; " + Path(u"S/.verwatch-staging-Ef34Gh") +
+            u". In them, each file ending in \".old\" is a file the update replaced, and the \"file\" lines "
+            u"of the record give the name it goes back under; put those files back (or install the program "
+            u"anew), then delete the staging folders and " +
+            Path(u"P/.verwatch-journal") + u" to let updates go on.");
+    EXPECT_EQ(Entries(), with_journal);
+}
+
 // A journal whose data folder is another folder now (the one it was begun
 // with, E here, elsewhere): nothing there is touched, and the program
 // folder's part is undone alone.
