@@ -10,6 +10,8 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <set>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -965,11 +967,58 @@ TUpdateRecovery RecoverUpdateInHeldFolder(const TUpdateFolderLock& lock) {
     return recovery;
 }
 
+namespace {
+
+std::string UserName(uid_t uid) {
+    char buffer[4096];
+    passwd entry{};
+    passwd* found = nullptr;
+    return getpwuid_r(uid, &entry, buffer, sizeof buffer, &found) == 0 && found != nullptr
+               ? std::string(found->pw_name)
+               : "user " + std::to_string(uid);
+}
+
+std::string GroupName(gid_t gid) {
+    char buffer[4096];
+    group entry{};
+    group* found = nullptr;
+    return getgrgid_r(gid, &entry, buffer, sizeof buffer, &found) == 0 && found != nullptr
+               ? std::string(found->gr_name)
+               : "group " + std::to_string(gid);
+}
+
+// A journal in a program folder this user may not take the lock of: an
+// update another user began there (an administrator's) was cut off, and the
+// programs there may be of two builds until one who may write the folder
+// starts the suite there.
+TUpdateRecovery CutOffUpdateOfAnother(const TUpdateFolderLock& lock) {
+    struct stat journal {};
+    struct stat folder {};
+    if (lock.Folder() < 0 || !EntryAt(lock.Folder(), kUpdateJournalName, journal) ||
+        fstat(lock.Folder(), &folder) != 0)
+        return {};
+    TUpdateRecovery recovery;
+    recovery.found = true;
+    recovery.whole = false;
+    const UnicodeString group =
+        (folder.st_mode & S_IWGRP) != 0
+            ? Format(u" or a user of its group %s", {Utf8ToUtf16(GroupName(folder.st_gid))})
+            : UnicodeString();
+    recovery.message = Format(
+        u"An update of the suite in %s was cut off, and you may not write that folder: only its owner "
+        u"(%s)%s can finish or undo it, by starting Korvane there once. Until then the programs there may "
+        u"be of two builds.",
+        {ExcludeTrailingPathDelimiter(lock.Path()), Utf8ToUtf16(UserName(folder.st_uid)), group});
+    return recovery;
+}
+
+} // namespace
+
 TUpdateRecovery RecoverInterruptedUpdate(const UnicodeString& program_folder) {
     const TUpdateFolderLock lock(program_folder);
-    if (!lock.Held())
-        return {};
-    return RecoverUpdateInHeldFolder(lock);
+    if (lock.Held())
+        return RecoverUpdateInHeldFolder(lock);
+    return lock.Busy() ? TUpdateRecovery() : CutOffUpdateOfAnother(lock);
 }
 
 } // namespace kn

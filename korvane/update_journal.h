@@ -189,8 +189,8 @@ UnicodeString UpdateRecoveryText(const TUpdateRecovery& recovery);
 // names are never removed; one that holds an old file is named.
 TUpdateRecovery RecoverUpdateInHeldFolder(const TUpdateFolderLock& lock);
 // The same after taking the lock; nothing while another installation or
-// recovery holds it, or when it cannot be taken (a user who may not
-// install).
+// recovery holds it. A user who may not take it (nor install) is told of a
+// journal there, and who may finish it.
 TUpdateRecovery RecoverInterruptedUpdate(const UnicodeString& program_folder);
 
 // The journal's installation carried out in the folder held: writing the

@@ -8,9 +8,11 @@
 
 #include <filesystem>
 #include <functional>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <map>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace kn {
@@ -220,6 +222,45 @@ TEST_F(UpdateJournal, AHostileOrForeignJournalChangesNothing) {
         EXPECT_EQ(Entries(), with_journal) << Utf16ToUtf8(recovery.message);
         EXPECT_EQ(Read(u"E/mine.txt"), "the user's own");
     }
+}
+
+// Root's update of a program folder was cut off, and a user who may not
+// write that folder starts the controller: the user is told, with who can
+// finish it, and nothing there changes.
+TEST_F(UpdateJournal, AUserWhoMayNotWriteTheFolderIsToldOfAnUpdateCutOffThere) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "another user needs root";
+    LibraryMoved();
+    WriteJournal(UpdateJournalText(Journal(TJournalState::moving)));
+    ASSERT_EQ(chmod(Full("P").c_str(), 0755), 0);
+    const std::map<std::string, ino_t> with_journal = Entries();
+    int told[2];
+    ASSERT_EQ(pipe(told), 0);
+    const pid_t user = fork();
+    if (user == 0) {
+        // The test's folders above are closed to other users: the user
+        // reaches P from the folder they are in.
+        if (chdir(Utf16ToUtf8(folder_).c_str()) != 0 || setgroups(0, nullptr) != 0 ||
+            setresgid(12345, 12345, 12345) != 0 || setresuid(12346, 12346, 12346) != 0)
+            _exit(2);
+        const TUpdateRecovery recovery = RecoverInterruptedUpdate(u"P/");
+        const std::string text =
+            (recovery.found && !recovery.whole ? "!" : "") + Utf16ToUtf8(recovery.message);
+        _exit(write(told[1], text.data(), text.size()) == static_cast<ssize_t>(text.size()) ? 0 : 3);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(user, &status, 0), user);
+    close(told[1]);
+    char buffer[4096];
+    const ssize_t n = read(told[0], buffer, sizeof buffer);
+    close(told[0]);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(
+        std::string(buffer, static_cast<std::size_t>(std::max<ssize_t>(n, 0))),
+        "!An update of the suite in P was cut off, and you may not write that folder: only its owner "
+        "(root) can finish or undo it, by starting Korvane there once. Until then the programs there may "
+        "be of two builds.");
+    EXPECT_EQ(Entries(), with_journal);
 }
 
 // The record of an earlier version, which this one does not act on: the
