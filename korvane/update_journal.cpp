@@ -482,7 +482,7 @@ TUpdateFolderLock::TUpdateFolderLock(const UnicodeString& program_folder)
     // the group may), never by everyone: a reader must not hold the lock.
     const mode_t mode = (folder.st_mode & S_IWGRP) != 0 ? 0660 : 0600;
     int fd =
-        openat(folder_fd_, kUpdateLockName, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode);
+        openat(folder_fd_, kUpdateLockName, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
     // A lock file made by another user of the folder for its owner's group
     // to read (as earlier versions made it) is taken as well by one who may
     // write the folder: the lock needs no write to the file.
@@ -495,14 +495,16 @@ TUpdateFolderLock::TUpdateFolderLock(const UnicodeString& program_folder)
             close(fd);
         return;
     }
-    // The umask took bits from the mode it was made with, and its group is
-    // the maker's: its owner gives it the folder's group and write bits, so
-    // that whoever may write the folder may take the lock after it.
+    // Made for its owner alone, with the maker's group: its owner gives it
+    // the folder's group and then that group's write bit, so that whoever
+    // may write the folder may take the lock after it (the maker's own
+    // group may hold others who may not write the folder).
     if (st.st_uid == geteuid()) {
-        if (st.st_gid != folder.st_gid)
-            (void)!fchown(fd, static_cast<uid_t>(-1), folder.st_gid);
-        if ((st.st_mode & 07777) != mode)
-            (void)!fchmod(fd, mode);
+        const bool folders_group =
+            st.st_gid == folder.st_gid || fchown(fd, static_cast<uid_t>(-1), folder.st_gid) == 0;
+        const mode_t wanted = folders_group ? mode : 0600;
+        if ((st.st_mode & 07777) != wanted)
+            (void)!fchmod(fd, wanted);
     }
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
         busy_ = errno == EWOULDBLOCK;
