@@ -19,6 +19,7 @@
 #include "platform/ui/qt/styled_controls_extra.h"
 #include "platform/ui/qt/tms_controls.h"
 
+#include <QObject>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -418,6 +419,10 @@ private:
     std::unique_ptr<TGeneralInputDlg> doc_header_input_;
     std::unique_ptr<TFormSelect_IN_EX_Entity_Tags> tag_files_;
     std::unique_ptr<TFormSelectMediaTags> media_tags_;
+    // Fits the Menus grid's columns to its viewport. Held by the form, not
+    // by the viewport, so that it is gone before the form's pages are
+    // destroyed: their resize events then reach no half-destroyed form.
+    std::unique_ptr<QObject> popups_resize_filter_;
     bool script_running_ = false;
 };
 

@@ -138,9 +138,11 @@ void TFormKorvaneAdvancedSettings::BuildMenusPage(TWinControl* page) {
     FitPopupColumns(*DrawGridPopups, {});
     // The room beside the scroll bar is known once the page is laid out
     // at the desktop's font, and changes with the grid's size.
-    if (auto* view = DrawGridPopups->Widget()->findChild<QAbstractScrollArea*>())
-        view->viewport()->installEventFilter(
-            new TOnResize(view, [this] { FitPopupColumns(*DrawGridPopups, PopupKeys()); }));
+    if (auto* view = DrawGridPopups->Widget()->findChild<QAbstractScrollArea*>()) {
+        popups_resize_filter_ =
+            std::make_unique<TOnResize>(nullptr, [this] { FitPopupColumns(*DrawGridPopups, PopupKeys()); });
+        view->viewport()->installEventFilter(popups_resize_filter_.get());
+    }
     DrawGridPopups->SetDefaultRowHeight(kMenuRowHeight);
     DrawGridPopups->OnDrawCell = TDrawCellEvent(this, &TFormKorvaneAdvancedSettings::DrawGridPopupsDrawCell);
     DrawGridPopups->OnKeyDown = TGridKeyEvent(this, &TFormKorvaneAdvancedSettings::DrawGridPopupsKeyDown);

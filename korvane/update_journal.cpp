@@ -1,5 +1,6 @@
 #include "korvane/update_journal.h"
 
+#include "platform/rtl/short_names.h"
 #include "platform/rtl/sysutils.h"
 
 #include <algorithm>
@@ -9,6 +10,8 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <set>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -26,7 +29,6 @@ constexpr std::string_view kOwnNamesStart = ".verwatch-";
 // A journal is a few lines a file; anything larger is no journal of ours.
 constexpr std::size_t kMostJournalBytes = 4 * 1024 * 1024;
 constexpr std::size_t kIdDigits = 16;
-constexpr std::size_t kMostNamePartBytes = 255;
 
 constexpr std::string_view kStateNames[] = {"staging", "moving", "undoing", "ending"};
 
@@ -252,6 +254,36 @@ std::string JoinedNames(const std::vector<std::string>& names) {
     return text;
 }
 
+// The staging folders a journal of the earlier format names ("folder "
+// lines, each an absolute name), for the user alone: nothing acts on them.
+std::vector<std::string> EarlierStagingFolders(std::string_view bytes) {
+    std::vector<std::string> folders;
+    for (std::size_t start = 0; start < bytes.size();) {
+        const std::size_t end = std::min(bytes.find('\n', start), bytes.size());
+        const std::vector<std::string_view> fields = Fields(bytes.substr(start, end - start));
+        std::string folder;
+        if (fields.size() == 2 && fields[0] == "folder" && Unescaped(fields[1], folder) &&
+            folder.front() == '/')
+            folders.push_back(std::move(folder));
+        start = end + 1;
+    }
+    return folders;
+}
+
+// What a user does with the record of an earlier version, which this one
+// does not act on: its staging folders, and what is in them.
+UnicodeString EarlierJournalAdvice(std::string_view bytes, const UnicodeString& journal_name) {
+    const std::vector<std::string> folders = EarlierStagingFolders(bytes);
+    if (folders.empty())
+        return Format(u" Delete %s to let updates go on.", {journal_name});
+    return Format(
+        u" Its staging folders: %s. In them, each file ending in \".old\" is a file the update "
+        u"replaced, and the \"file\" lines of the record give the name it goes back under; put those "
+        u"files back (or install the program anew), then delete the staging folders and %s to let "
+        u"updates go on.",
+        {Utf8ToUtf16(JoinedNames(folders)), journal_name});
+}
+
 } // namespace
 
 UnicodeString UpdateJournalFileName(const UnicodeString& program_folder) {
@@ -284,12 +316,17 @@ bool IsCanonicalUpdateName(std::string_view name) {
     }
 }
 
-std::string BesideName(const std::string& name) {
+std::string BesideName(const std::string& name, int number) {
     const std::string last = LastPart(name);
     const std::size_t dot = last.rfind('.');
-    const std::size_t cut =
-        name.size() - last.size() + (dot == std::string::npos || dot == 0 ? last.size() : dot);
-    return name.substr(0, cut) + ".new" + name.substr(cut);
+    const std::size_t cut = dot == std::string::npos || dot == 0 ? last.size() : dot;
+    const std::string mark = number <= 1 ? std::string(".new") : ".new" + std::to_string(number);
+    std::string beside = NameWithinLimit(last.substr(0, cut), mark + last.substr(cut), last);
+    // An extension too long to keep beside the mark is shortened with the
+    // rest of the name.
+    if (beside.empty())
+        beside = NameWithinLimit(last, mark, last);
+    return name.substr(0, name.size() - last.size()) + beside;
 }
 
 std::string StagingFolderName(const TJournalFolder& folder, const std::string& id) {
@@ -444,14 +481,30 @@ TUpdateFolderLock::TUpdateFolderLock(const UnicodeString& program_folder)
     // Writable by those who may write the folder (its owner, its group where
     // the group may), never by everyone: a reader must not hold the lock.
     const mode_t mode = (folder.st_mode & S_IWGRP) != 0 ? 0660 : 0600;
-    const int fd =
-        openat(folder_fd_, kUpdateLockName, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode);
+    int fd =
+        openat(folder_fd_, kUpdateLockName, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    // A lock file made by another user of the folder for its owner's group
+    // to read (as earlier versions made it) is taken as well by one who may
+    // write the folder: the lock needs no write to the file.
+    if (fd < 0 && errno == EACCES && faccessat(folder_fd_, ".", W_OK, AT_EACCESS) == 0)
+        fd = openat(folder_fd_, kUpdateLockName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     struct stat st {};
     if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         why_ = fd < 0 ? Utf8ToUtf16(std::strerror(errno)) : UnicodeString(u"the lock is no file");
         if (fd >= 0)
             close(fd);
         return;
+    }
+    // Made for its owner alone, with the maker's group: its owner gives it
+    // the folder's group and then that group's write bit, so that whoever
+    // may write the folder may take the lock after it (the maker's own
+    // group may hold others who may not write the folder).
+    if (st.st_uid == geteuid()) {
+        const bool folders_group =
+            st.st_gid == folder.st_gid || fchown(fd, static_cast<uid_t>(-1), folder.st_gid) == 0;
+        const mode_t wanted = folders_group ? mode : 0600;
+        if ((st.st_mode & 07777) != wanted)
+            (void)!fchmod(fd, wanted);
     }
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
         busy_ = errno == EWOULDBLOCK;
@@ -594,8 +647,22 @@ void TUpdateWork::Changed(std::uint32_t root) {
 
 // The file is the update's new file under its name, or beside it where the
 // name held no file and one appeared.
+void TUpdateWork::DropRoot(std::uint32_t root) {
+    dropped_roots_.resize(journal_.roots.size(), false);
+    dropped_roots_[root] = true;
+    std::erase_if(journal_.folders, [root](const TJournalFolder& folder) { return folder.root == root; });
+}
+
+std::size_t TUpdateWork::FileCount() const {
+    return static_cast<std::size_t>(
+        std::count_if(journal_.files.begin(), journal_.files.end(),
+                      [this](const TJournalFile& file) { return !Dropped(file.root); }));
+}
+
 bool TUpdateWork::InPlace(std::size_t index) {
     const TJournalFile& file = journal_.files[index];
+    if (Dropped(file.root))
+        return true;
     const int folder = FolderOf(file.root, FolderPart(file.target), false);
     const std::string name = LastPart(file.target);
     return IsFileOf(folder, name, file.new_file) ||
@@ -647,22 +714,29 @@ bool TUpdateWork::MoveIntoPlace(std::size_t index) {
     // A name that held no file is taken only while it holds none; a file
     // that appeared there stays, and the new one goes beside it.
     UpdateStep();
-    if (renameat2(staging, slot.c_str(), folder, name.c_str(), RENAME_NOREPLACE) == 0) {
+    if (RenameAtWithoutReplacing(staging, slot.c_str(), folder, name.c_str())) {
         Changed(file.root);
         return true;
     }
     if (errno != EEXIST)
-        return false;
+        return RefusedBy(file);
     UpdateStep();
-    const bool beside = renameat2(staging, slot.c_str(), folder, LastPart(BesideName(file.target)).c_str(),
-                                  RENAME_NOREPLACE) == 0;
+    const bool beside =
+        RenameAtWithoutReplacing(staging, slot.c_str(), folder, LastPart(BesideName(file.target)).c_str());
     if (beside)
         Changed(file.root);
-    return beside;
+    return beside || (errno != EEXIST && RefusedBy(file));
+}
+
+bool TUpdateWork::RefusedBy(const TJournalFile& file) {
+    refusing_folder_ = FullName(file.root, FolderPart(file.target));
+    return false;
 }
 
 bool TUpdateWork::PutBack(std::size_t index) {
     const TJournalFile& file = journal_.files[index];
+    if (Dropped(file.root))
+        return true;
     const std::string folder_name = FolderPart(file.target);
     const int folder = FolderOf(file.root, folder_name, false);
     const int staging = Staging(file.root, folder_name);
@@ -703,14 +777,11 @@ bool TUpdateWork::FinishMoves() {
 }
 
 bool TUpdateWork::UndoMoves(std::vector<std::string>& kept) {
+    // No record is written first: putting files back needs no room, and a
+    // process ended on the way leaves the record as it was, from which the
+    // next recovery finishes the moves (when every new file is still
+    // there) or undoes them again.
     kept.clear();
-    journal_.state = TJournalState::undoing;
-    if (!WriteJournal()) {
-        for (std::size_t i = 0; i < journal_.files.size(); ++i)
-            if (journal_.files[i].old_inode != 0)
-                kept.push_back(FullName(journal_.files[i].root, journal_.files[i].target));
-        return false;
-    }
     for (std::size_t i = journal_.files.size(); i-- > 0;)
         if (!PutBack(i))
             kept.push_back(
@@ -753,13 +824,16 @@ void TUpdateWork::RemoveStaging(const TJournalFolder& folder) {
 bool TUpdateWork::End() {
     // Once every file is whole, the journal names the staging folders alone:
     // a later recovery then only removes them, and never takes a file saved
-    // meanwhile for one of the update's.
-    if (!journal_.files.empty() || journal_.state != TJournalState::ending) {
-        journal_.state = TJournalState::ending;
-        journal_.files.clear();
-        if (!WriteJournal())
-            return false;
-    }
+    // meanwhile for one of the update's. A journal that names no file yet
+    // (still staging) says that already. The staging folders go whether or
+    // not the journal could be written: removing them needs no room, and
+    // on a full disk they are what fills it.
+    const bool names_files =
+        journal_.state == TJournalState::moving || journal_.state == TJournalState::undoing;
+    journal_.state = TJournalState::ending;
+    journal_.files.clear();
+    if (names_files)
+        WriteJournal();
     for (const TJournalFolder& folder : journal_.folders)
         RemoveStaging(folder);
     return RemoveJournal();
@@ -784,9 +858,13 @@ TUpdateRecovery RecoverUpdateInHeldFolder(const TUpdateFolderLock& lock) {
     TUpdateJournal journal;
     std::string why;
     const bool parsed = read && ParseUpdateJournal(bytes, journal, &why);
-    const std::vector<std::string> unknown =
-        UnknownStagingFoldersWithOldFiles(lock, parsed ? &journal : nullptr);
-    const UnicodeString unknown_text =
+    std::vector<std::string> unknown = UnknownStagingFoldersWithOldFiles(lock, parsed ? &journal : nullptr);
+    // Those an earlier version's record names are named with it.
+    if (bytes.starts_with(kEarlierJournalHead))
+        std::erase_if(unknown, [earlier = EarlierStagingFolders(bytes)](const std::string& name) {
+            return std::find(earlier.begin(), earlier.end(), name) != earlier.end();
+        });
+    UnicodeString unknown_text =
         unknown.empty()
             ? UnicodeString()
             : Format(u" A staging folder that no readable record of this folder names holds files an update "
@@ -797,37 +875,70 @@ TUpdateRecovery RecoverUpdateInHeldFolder(const TUpdateFolderLock& lock) {
         recovery.message = unknown_text.empty() ? UnicodeString() : unknown_text.substr(1);
         return recovery;
     }
-    const auto refused = [&](const UnicodeString& reason) {
+    const auto refused = [&](const UnicodeString& reason, const UnicodeString& advice = {}) {
         recovery.whole = false;
         recovery.message =
             Format(u"The record of an update that was cut off, %s, %s: nothing was changed, and "
                    u"the update's staging folders are kept.",
                    {journal_name, reason}) +
-            unknown_text;
+            advice + unknown_text;
         return recovery;
     };
+    if (!parsed && bytes.starts_with(kEarlierJournalHead))
+        return refused(u"cannot be read (" + Utf8ToUtf16(why) + u")",
+                       EarlierJournalAdvice(bytes, journal_name));
     if (!parsed)
         return refused(u"cannot be read" + (why.empty() ? UnicodeString() : u" (" + Utf8ToUtf16(why) + u")"));
     TUpdateWork work(lock, journal);
     // It acts only in the folders it was begun in: reached by another name
     // (a copy, a memory stick mounted elsewhere) or another folder in their
     // place, none of its files is there.
-    for (std::uint32_t root = 0; root < journal.roots.size(); ++root)
-        if (work.Root(root) < 0)
-            return refused(Format(u"was written for the folder %s, which this is not or which is not there",
-                                  {Utf8ToUtf16(journal.roots[root].path)}));
+    if (work.Root(0) < 0)
+        return refused(Format(u"was written for the folder %s, which this is not or which is not there",
+                              {Utf8ToUtf16(journal.roots[0].path)}));
+    // A data folder deleted (or made anew) since holds nothing of the
+    // update's any more: the program folder's part is finished or undone
+    // alone, and the user is told once. One made anew may have the old
+    // one's inode; while files are named, none of its staging folders is
+    // in it then.
+    const bool names_files =
+        journal.state == TJournalState::moving || journal.state == TJournalState::undoing;
+    UnicodeString dropped_text;
+    for (std::uint32_t root = 1; root < journal.roots.size(); ++root) {
+        std::vector<std::string> staging;
+        bool staging_there = false;
+        for (const TJournalFolder& folder : journal.folders)
+            if (folder.root == root) {
+                staging.push_back(work.FullName(root, StagingFolderName(folder, journal.id)));
+                staging_there = staging_there || work.Staging(root, folder.folder) >= 0;
+            }
+        if (work.Root(root) < 0 || (names_files && !staging.empty() && !staging_there)) {
+            dropped_text +=
+                Format(u" The folder %s, which it also installed into, is not there any more or is another "
+                       u"folder now: its part there was left out",
+                       {Utf8ToUtf16(journal.roots[root].path)}) +
+                (staging.empty() ? UnicodeString(u".")
+                                 : u" (its staging folder was " + Utf8ToUtf16(JoinedNames(staging)) + u").");
+            work.DropRoot(root);
+        }
+    }
+    unknown_text = dropped_text + unknown_text;
     for (const TJournalFolder& folder : journal.folders)
         if (work.FolderOf(folder.root, folder.folder, false) < 0 ||
             (work.Staging(folder.root, folder.folder) < 0 && errno != ENOENT))
             return refused(
                 Format(u"names the staging folder %s, which is not a folder of the update's",
                        {Utf8ToUtf16(work.FullName(folder.root, StagingFolderName(folder, journal.id)))}));
-    const std::size_t count = journal.files.size();
+    const std::size_t count = work.FileCount();
     if (journal.state == TJournalState::staging || journal.state == TJournalState::ending) {
         work.End();
-        recovery.message = u"An update that was cut off before it changed any file left its unfinished copy "
-                           u"behind; the copy was removed." +
-                           unknown_text;
+        recovery.message =
+            (journal.state == TJournalState::staging
+                 ? UnicodeString(u"An update that was cut off before it changed any file left its "
+                                 u"unfinished copy behind; the copy was removed.")
+                 : UnicodeString(u"An update that was cut off once every file was in place left "
+                                 u"its staging folders behind; they were removed.")) +
+            unknown_text;
         return recovery;
     }
     if (journal.state == TJournalState::moving && work.FinishMoves()) {
@@ -858,11 +969,58 @@ TUpdateRecovery RecoverUpdateInHeldFolder(const TUpdateFolderLock& lock) {
     return recovery;
 }
 
+namespace {
+
+std::string UserName(uid_t uid) {
+    char buffer[4096];
+    passwd entry{};
+    passwd* found = nullptr;
+    return getpwuid_r(uid, &entry, buffer, sizeof buffer, &found) == 0 && found != nullptr
+               ? std::string(found->pw_name)
+               : "user " + std::to_string(uid);
+}
+
+std::string GroupName(gid_t gid) {
+    char buffer[4096];
+    group entry{};
+    group* found = nullptr;
+    return getgrgid_r(gid, &entry, buffer, sizeof buffer, &found) == 0 && found != nullptr
+               ? std::string(found->gr_name)
+               : "group " + std::to_string(gid);
+}
+
+// A journal in a program folder this user may not take the lock of: an
+// update another user began there (an administrator's) was cut off, and the
+// programs there may be of two builds until one who may write the folder
+// starts the suite there.
+TUpdateRecovery CutOffUpdateOfAnother(const TUpdateFolderLock& lock) {
+    struct stat journal {};
+    struct stat folder {};
+    if (lock.Folder() < 0 || !EntryAt(lock.Folder(), kUpdateJournalName, journal) ||
+        fstat(lock.Folder(), &folder) != 0)
+        return {};
+    TUpdateRecovery recovery;
+    recovery.found = true;
+    recovery.whole = false;
+    const UnicodeString group =
+        (folder.st_mode & S_IWGRP) != 0
+            ? Format(u" or a user of its group %s", {Utf8ToUtf16(GroupName(folder.st_gid))})
+            : UnicodeString();
+    recovery.message = Format(
+        u"An update of the suite in %s was cut off, and you may not write that folder: only its owner "
+        u"(%s)%s can finish or undo it, by starting Korvane there once. Until then the programs there may "
+        u"be of two builds.",
+        {ExcludeTrailingPathDelimiter(lock.Path()), Utf8ToUtf16(UserName(folder.st_uid)), group});
+    return recovery;
+}
+
+} // namespace
+
 TUpdateRecovery RecoverInterruptedUpdate(const UnicodeString& program_folder) {
     const TUpdateFolderLock lock(program_folder);
-    if (!lock.Held())
-        return {};
-    return RecoverUpdateInHeldFolder(lock);
+    if (lock.Held())
+        return RecoverUpdateInHeldFolder(lock);
+    return lock.Busy() ? TUpdateRecovery() : CutOffUpdateOfAnother(lock);
 }
 
 } // namespace kn

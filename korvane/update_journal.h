@@ -13,7 +13,9 @@
 // As simple as it can be kept sound:
 // - One installation or recovery at a time per program folder: each takes
 //   the folder's lock (an flock on ".verwatch-lock" in it, opened for
-//   writing, so that only someone who may install can take it) before it
+//   writing, or for reading by one who may write the folder, so that only
+//   someone who may install can take it; made with the folder's group and
+//   its write bits) before it
 //   looks for a journal, and holds it to its end. An installation recovers
 //   the folder first, and never writes over a journal.
 // - Names relative to the install folders, one canonical form each (no
@@ -91,7 +93,8 @@ enum class TJournalState : std::uint8_t {
     // Files are being moved into place: a recovery finishes the moves.
     moving,
     // A move failed and the replaced files are being put back: a recovery
-    // puts back the rest.
+    // puts back the rest. Read from journals of earlier builds; a putting
+    // back now leaves the journal as moving.
     undoing,
     // Every file is whole; the staging folders are being removed.
     ending,
@@ -121,8 +124,11 @@ bool IsCanonicalUpdateName(std::string_view name);
 // last part.
 std::string FolderPart(const std::string& name);
 std::string LastPart(const std::string& name);
-// "name.new.ext" for "name.ext", in the same folder.
-std::string BesideName(const std::string& name);
+// "name.new.ext" for "name.ext", in the same folder; "name.new2.ext" and so
+// on for a number above 1. A name that would pass 255 bytes is shortened by
+// NameWithinLimit (platform/rtl/short_names.h), the same name again for the
+// same name and number.
+std::string BesideName(const std::string& name, int number = 1);
 // "<folder>/.verwatch-staging-<id>", "." folders left out.
 std::string StagingFolderName(const TJournalFolder& folder, const std::string& id);
 
@@ -183,8 +189,8 @@ UnicodeString UpdateRecoveryText(const TUpdateRecovery& recovery);
 // names are never removed; one that holds an old file is named.
 TUpdateRecovery RecoverUpdateInHeldFolder(const TUpdateFolderLock& lock);
 // The same after taking the lock; nothing while another installation or
-// recovery holds it, or when it cannot be taken (a user who may not
-// install).
+// recovery holds it. A user who may not take it (nor install) is told of a
+// journal there, and who may finish it.
 TUpdateRecovery RecoverInterruptedUpdate(const UnicodeString& program_folder);
 
 // The journal's installation carried out in the folder held: writing the
@@ -215,13 +221,25 @@ public:
     // cannot be moved (its new file gone, its old file not what the journal
     // says).
     bool FinishMoves();
-    // Writes the journal as undoing and puts every file back, last first;
+    // Puts every file back, last first, without writing the journal (it
+    // needs no room, and the journal as it is says to finish or undo);
     // `kept` names those whose old files could not be put back.
     bool UndoMoves(std::vector<std::string>& kept);
-    // Writes the journal as ending, removes its staging folders, then the
-    // journal.
+    // Writes the journal as ending where it names files, then removes its
+    // staging folders and the journal, whether or not that write could be
+    // made (removing needs no room).
     bool End();
     bool ChangedProgramFiles() const { return changed_program_files_; }
+    // The folder whose file system took a new file under a free name in
+    // neither way (a rename that never replaces, a hard link); empty when
+    // none did.
+    const std::string& RefusingFolder() const { return refusing_folder_; }
+    // Leaves the root's files and staging folders out of the work: a data
+    // folder that is gone, or is another folder now, since the journal was
+    // begun. Its files count as in place and as put back.
+    void DropRoot(std::uint32_t root);
+    // The journal's files of the roots not dropped.
+    std::size_t FileCount() const;
     // "<root path>/<name>".
     std::string FullName(std::uint32_t root, const std::string& name) const;
 
@@ -229,6 +247,8 @@ private:
     bool InPlace(std::size_t index);
     bool MoveIntoPlace(std::size_t index);
     bool PutBack(std::size_t index);
+    // Notes the folder of the file as one that takes no new file; false.
+    bool RefusedBy(const TJournalFile& file);
     bool KeepOldFile(int folder, const std::string& name, int staging, const std::string& slot);
     void RemoveStaging(const TJournalFolder& folder);
     void Changed(std::uint32_t root);
@@ -238,6 +258,9 @@ private:
     std::vector<int> roots_;
     std::vector<std::pair<std::string, int>> folders_;
     bool changed_program_files_ = false;
+    std::vector<bool> dropped_roots_;
+    std::string refusing_folder_;
+    bool Dropped(std::uint32_t root) const { return root < dropped_roots_.size() && dropped_roots_[root]; }
 };
 
 } // namespace kn

@@ -20,6 +20,9 @@ packages=(
   # manager, the keyboard the test types with, and xwininfo and xprop, which
   # tell where the window manager put a window's frame.
   xvfb openbox xdotool x11-utils
+  # A FUSE file system on a folder of the test's own, for the update's tests
+  # on a file system that refuses a rename that never replaces.
+  bindfs
 )
 
 # Fuzzing (scripts/fuzz.sh asks for it): clang with libFuzzer and the

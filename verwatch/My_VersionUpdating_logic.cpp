@@ -154,6 +154,43 @@ std::string InFolder(const std::string& folder, const std::string& name) {
     return folder == "." ? name : folder + "/" + name;
 }
 
+// Whether the regular file of that name in the folder holds exactly these
+// bytes.
+bool HoldsBytes(int folder, const std::string& name, std::string_view bytes) {
+    const int fd = openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    bool same =
+        fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_size) == bytes.size();
+    std::string held(bytes.size(), '\0');
+    std::size_t got = 0;
+    while (same && got < held.size()) {
+        const ssize_t n = read(fd, held.data() + got, held.size() - got);
+        if (n <= 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    close(fd);
+    return same && got == held.size() && held == bytes;
+}
+
+// The first name beside `name` ("name.new.ext", then "name.new2.ext" and on)
+// that holds nothing, or holds these very bytes (the update's own copy from
+// an earlier run, which it loses nothing to replace); empty when none does.
+std::string FreeBesideName(int folder, const std::string& name, std::string_view bytes) {
+    constexpr int kMostBesideNames = 99;
+    for (int number = 1; number <= kMostBesideNames; ++number) {
+        const std::string beside = BesideName(name, number);
+        struct stat st {};
+        if (fstatat(folder, LastPart(beside).c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+            return errno == ENOENT ? beside : std::string();
+        if (HoldsBytes(folder, LastPart(beside), bytes))
+            return beside;
+    }
+    return {};
+}
+
 } // namespace
 
 TInstallPlace InstallPlaceByKind(const UnicodeString& file_name) {
@@ -259,8 +296,14 @@ std::int32_t TUpdateInstallation::StageArchive(const UnicodeString& archive,
             struct stat st {};
             const int folder = work_.FolderOf(root, ".", false);
             if (!target.program && IsUsersOwnFile(name) && folder >= 0 &&
-                fstatat(folder, target.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
-                target.name = BesideName(target.name);
+                fstatat(folder, target.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+                const std::string own = target.name;
+                target.name = FreeBesideName(folder, own, bytes);
+                failed_ = target.name.empty();
+                if (failed_)
+                    break;
+                NoteKeptBeside(root, own, target.name);
+            }
             // The controller checks the new copy of the version checker
             // against this digest before it runs it.
             failed_ = !StageFile(root, target.name, bytes, target.executable) ||
@@ -274,10 +317,20 @@ std::int32_t TUpdateInstallation::StageArchive(const UnicodeString& archive,
     return failed_ ? 0 : given;
 }
 
+void TUpdateInstallation::NoteKeptBeside(std::uint32_t root, const std::string& name,
+                                         const std::string& beside) {
+    const std::string first = BesideName(name);
+    if (beside != first)
+        notes_.push_back(
+            Format(u"%s was there already and was kept as it is; the new file was installed as %s.",
+                   {Utf8ToUtf16(work_.FullName(root, first)), Utf8ToUtf16(work_.FullName(root, beside))}));
+}
+
 // A link to a file of the same folder, named bare, gives that file; any
 // other link leads out of the suite's folders and stays as it is, the new
-// file going beside it. False when the name beside is no place for it.
-bool TUpdateInstallation::FollowLinkInFolder(int folder, std::uint32_t root, std::string& name) {
+// file going beside it. False when no name beside is free for it.
+bool TUpdateInstallation::FollowLinkInFolder(int folder, std::uint32_t root, std::string& name,
+                                             std::string_view bytes) {
     const std::string last = LastPart(name);
     char leads_to[4096];
     const ssize_t n = readlinkat(folder, last.c_str(), leads_to, sizeof leads_to - 1);
@@ -288,13 +341,16 @@ bool TUpdateInstallation::FollowLinkInFolder(int folder, std::uint32_t root, std
         name = InFolder(FolderPart(name), to);
         return true;
     }
-    const std::string beside = BesideName(name);
+    const std::string link = name;
+    name = FreeBesideName(folder, link, bytes);
+    if (name.empty())
+        return false;
     notes_.push_back(
         Format(u"%s is a link that leads out of the suite's folders: it was left as it is, and the "
                u"new file was installed beside it as %s.",
-               {Utf8ToUtf16(work_.FullName(root, name)), Utf8ToUtf16(work_.FullName(root, beside))}));
-    name = beside;
-    return fstatat(folder, LastPart(name).c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISREG(st.st_mode);
+               {Utf8ToUtf16(work_.FullName(root, link)), Utf8ToUtf16(work_.FullName(root, name))}));
+    NoteKeptBeside(root, link, name);
+    return true;
 }
 
 int TUpdateInstallation::StagingFor(std::uint32_t root, const std::string& folder) {
@@ -315,7 +371,7 @@ bool TUpdateInstallation::StageFile(std::uint32_t root, std::string name, std::s
         return false;
     struct stat old {};
     if (fstatat(folder, LastPart(name).c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(old.st_mode) &&
-        !FollowLinkInFolder(folder, root, name))
+        !FollowLinkInFolder(folder, root, name, bytes))
         return false;
     const bool had_file = fstatat(folder, LastPart(name).c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
     // Only a file gives way.
@@ -392,6 +448,10 @@ bool TUpdateInstallation::Commit() {
         return true;
     }
     failed_ = true;
+    if (!work_.RefusingFolder().empty())
+        problem_ = Format(u"the file system of %s takes a new file neither by a rename that never replaces a "
+                          u"file nor by a second name (a hard link): the update cannot be installed there",
+                          {Utf8ToUtf16(work_.RefusingFolder())});
     std::vector<std::string> kept;
     if (work_.UndoMoves(kept)) {
         work_.End();

@@ -47,7 +47,8 @@ UnicodeString BesideUsersCopyName(const UnicodeString& file_name);
 //
 // Settings files, "settings_folder.txt", the protected file and empty
 // members are never installed; the user's own files (IsUsersOwnFile) only
-// where none exists or beside; a name that held no file when it was staged
+// where none exists or beside (under the first name beside that holds no
+// other file of the user's); a name that held no file when it was staged
 // never replaces one that appeared since: the new file goes beside it as
 // "name.new.ext". A name that is a link stays a link: one that leads to a
 // file of the same folder by its bare name has that file replaced; any other
@@ -94,7 +95,10 @@ private:
     bool HoldsProgramFolder();
     bool DataRoot(std::uint32_t& root);
     bool StageFile(std::uint32_t root, std::string name, std::string_view bytes, bool executable);
-    bool FollowLinkInFolder(int folder, std::uint32_t root, std::string& name);
+    bool FollowLinkInFolder(int folder, std::uint32_t root, std::string& name, std::string_view bytes);
+    // Names the file kept under the first name beside `name`, and the new
+    // one's name, where the new file had to take another.
+    void NoteKeptBeside(std::uint32_t root, const std::string& name, const std::string& beside);
     int StagingFor(std::uint32_t root, const std::string& folder);
 
     UnicodeString program_folder_;

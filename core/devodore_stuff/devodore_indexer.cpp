@@ -40,6 +40,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cmath>
@@ -68,54 +69,6 @@ void ShortProgress(const UnicodeString& text) {
     if (TProgressClass* progress = Global_ProgressClass())
         progress->ProgressShortMessage(text);
 }
-
-// The lock that serialises the saves of one index, so that a save never
-// replaces a file of the pair while another save is on its way: an flock
-// on the index's ".tokens" as the name holds it. A save that replaces the
-// ".tokens" puts a new file under the name, so a lock got on the file it
-// replaced is given up and taken on the new one. Another program's save is
-// waited for a few seconds; after that the save fails, the files as they
-// were. Held trivially where there is no ".tokens" yet.
-class TIndexSaveLock {
-public:
-    explicit TIndexSaveLock(const UnicodeString& tokens) {
-        constexpr int kMostWaitMilliseconds = 3000;
-        constexpr int kPollMilliseconds = 20;
-        const std::string path = Utf16ToUtf8(tokens);
-        for (int waited = 0; waited <= kMostWaitMilliseconds;) {
-            fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-            if (fd_ < 0) {
-                held_ = errno == ENOENT;
-                return;
-            }
-            const bool locked = ::flock(fd_, LOCK_EX | LOCK_NB) == 0;
-            struct stat locked_file {};
-            struct stat named_file {};
-            if (locked && ::fstat(fd_, &locked_file) == 0 && ::stat(path.c_str(), &named_file) == 0 &&
-                locked_file.st_dev == named_file.st_dev && locked_file.st_ino == named_file.st_ino) {
-                held_ = true;
-                return;
-            }
-            ::close(fd_);
-            fd_ = -1;
-            if (!locked) {
-                ::usleep(kPollMilliseconds * 1000);
-                waited += kPollMilliseconds;
-            }
-        }
-    }
-    TIndexSaveLock(const TIndexSaveLock&) = delete;
-    TIndexSaveLock& operator=(const TIndexSaveLock&) = delete;
-    ~TIndexSaveLock() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    bool Held() const { return held_; }
-
-private:
-    int fd_ = -1;
-    bool held_ = false;
-};
 
 // A new empty file of a unique name beside the given one ("x.tokens" gets
 // "x.tokens.Ab3xYz"), with the mode a new file gets; empty when none can be
@@ -748,72 +701,95 @@ bool TIndexHandler::LoadedTheFiles() {
     if (!fOk)
         return false;
     ResetForOpening();
-    TKN_MainFile_rec types_rec;
-    types_rec.filename = TypeOrderFilename;
-    TKN_MainFile_rec tokens_rec;
-    tokens_rec.filename = TokenOrderFilename;
-    const bool types_ok = IsAKorvane32BitFile(types_rec) && types_rec.ListType == lt_devodore_index_list;
-    const bool tokens_ok = IsAKorvane32BitFile(tokens_rec) && tokens_rec.ListType == lt_devodore_index_list;
-    if (types_ok != tokens_ok) {
-        MessageBox(Format(KNXORYNotFoundOrFaulty(), {TypeOrderFilename, TokenOrderFilename}), KNError(),
-                   MB_OK | MB_ICONWARNING);
+    // A first save may put ".tokens" in place between the lock's look and
+    // the files': the pair is then looked at again, under its lock.
+    constexpr int kMostLooks = 3;
+    const UnicodeString faulty = Format(KNXORYNotFoundOrFaulty(), {TypeOrderFilename, TokenOrderFilename});
+    UnicodeString problem = Format(u"%s is being saved by another program: open it again once that "
+                                   u"program has saved it.",
+                                   {TokenOrderFilename});
+    UnicodeString kept;
+    std::optional<TIndexPairStamp> types_stamp;
+    for (int look = 0; look < kMostLooks; ++look) {
+        // The pair is looked at and opened under its lock, so that another
+        // program's save is never met between its renames.
+        const TIndexPairLock lock(TokenOrderFilename, TIndexPairLock::shared);
+        if (!lock.Held())
+            break;
+        TKN_MainFile_rec types_rec;
+        types_rec.filename = TypeOrderFilename;
+        TKN_MainFile_rec tokens_rec;
+        tokens_rec.filename = TokenOrderFilename;
+        const bool types_ok = IsAKorvane32BitFile(types_rec) && types_rec.ListType == lt_devodore_index_list;
+        const bool tokens_ok =
+            IsAKorvane32BitFile(tokens_rec) && tokens_rec.ListType == lt_devodore_index_list;
+        if (!lock.OnFile() && FileExists(TokenOrderFilename))
+            continue;
+        // Files of the index's names that cannot be read may be an index of
+        // another tool or a damaged one the user wants back: they are
+        // reported and left alone, never taken over by a new index.
+        problem = faulty;
+        if (types_ok != tokens_ok)
+            break;
+        if (types_ok && tokens_ok) {
+            types_stamp = PairStampOfFile(TypeOrderFilename);
+            if (!types_stamp || types_stamp != PairStampOfFile(TokenOrderFilename)) {
+                kept = types_stamp ? KeptTokensOfStamp(TokenOrderFilename, *types_stamp) : UnicodeString();
+                break;
+            }
+            fOpenedPairStamp = types_stamp;
+            TokenIndexTree->Seed_Tree();
+            // An index already there is added to, never thrown away with
+            // its statistics.
+            if (fIndexMode == ifom_create)
+                fIndexMode = ifom_read_and_add;
+            return OpenExistingFiles();
+        }
+        if (FileExists(TypeOrderFilename) || FileExists(TokenOrderFilename))
+            break;
+        fOpenedPairStamp.reset();
+        TokenIndexTree->Seed_Tree();
+        if (fIndexMode == ifom_create && FileExists(StatsFilename))
+            DeleteFile(StatsFilename);
+        if (fIndexMode == ifom_read_only)
+            return false;
+        return CreateNewFiles();
+    }
+    // Said once the lock is given up, so that no other program's save
+    // waits for the user's answer.
+    if (kept.empty()) {
+        MessageBox(problem, KNError(), MB_OK | MB_ICONWARNING);
         return false;
     }
-    if (types_ok && tokens_ok) {
-        bool opened = false;
-        if (!OfOneSaveOrPutBack(opened))
-            return opened;
-    }
-    TokenIndexTree->Seed_Tree();
-    if (types_ok && tokens_ok) {
-        // An index already there is added to, never thrown away with its
-        // statistics.
-        if (fIndexMode == ifom_create)
-            fIndexMode = ifom_read_and_add;
-        return OpenExistingFiles();
-    }
-    // Files of the index's names that cannot be read may be an index of
-    // another tool or a damaged one the user wants back: they are reported
-    // and left alone, never taken over by a new index.
-    if (FileExists(TypeOrderFilename) || FileExists(TokenOrderFilename)) {
-        MessageBox(Format(KNXORYNotFoundOrFaulty(), {TypeOrderFilename, TokenOrderFilename}), KNError(),
-                   MB_OK | MB_ICONWARNING);
-        return false;
-    }
-    if (fIndexMode == ifom_create && FileExists(StatsFilename))
-        DeleteFile(StatsFilename);
-    if (fIndexMode == ifom_read_only)
-        return false;
-    return CreateNewFiles();
+    return PutBackKeptTokens(problem, kept, *types_stamp);
 }
 
-bool TIndexHandler::OfOneSaveOrPutBack(bool& opened) {
-    const std::optional<TIndexPairStamp> types_stamp = PairStampOfFile(TypeOrderFilename);
-    const std::optional<TIndexPairStamp> tokens_stamp = PairStampOfFile(TokenOrderFilename);
-    if (types_stamp && tokens_stamp && *types_stamp == *tokens_stamp)
-        return true;
-    const UnicodeString faulty = Format(KNXORYNotFoundOrFaulty(), {TypeOrderFilename, TokenOrderFilename});
-    const UnicodeString kept =
-        types_stamp ? KeptTokensOfStamp(TokenOrderFilename, *types_stamp) : UnicodeString();
-    if (kept.empty()) {
-        MessageBox(faulty, KNError(), MB_OK | MB_ICONWARNING);
-        return false;
-    }
+bool TIndexHandler::PutBackKeptTokens(const UnicodeString& faulty, const UnicodeString& kept,
+                                      TIndexPairStamp types_stamp) {
     const UnicodeString offer = faulty + u"\r\r" +
                                 Format(u"The earlier %s, saved with %s, is kept as %s.\rPut it back?",
                                        {TokenOrderFilename, TypeOrderFilename, kept});
     if (MessageBox(offer, KNError(), MB_YESNO | MB_ICONWARNING) != IDYES)
         return false;
-    // The ".tokens" in its place has no ".types" of its own: the kept one,
-    // of the same save as ".types", takes its name in one step.
-    if (::rename(Utf16ToUtf8(kept).c_str(), Utf16ToUtf8(TokenOrderFilename).c_str()) != 0) {
-        MessageBox(Format(KNFailedToRenameXasY(), {kept, TokenOrderFilename}), KNError(),
-                   MB_OK | MB_ICONWARNING);
-        return false;
+    {
+        // The pair may have been made whole meanwhile (by the save that
+        // was cut off, or another one): only the pair that was offered is
+        // mended.
+        const TIndexPairLock lock(TokenOrderFilename, TIndexPairLock::exclusive);
+        const bool as_offered = lock.Held() && PairStampOfFile(TypeOrderFilename) == types_stamp &&
+                                PairStampOfFile(TokenOrderFilename) != types_stamp &&
+                                PairStampOfFile(kept) == types_stamp;
+        // The ".tokens" in its place has no ".types" of its own: the kept
+        // one, of the same save as ".types", takes its name in one step.
+        if (as_offered && ::rename(Utf16ToUtf8(kept).c_str(), Utf16ToUtf8(TokenOrderFilename).c_str()) != 0) {
+            MessageBox(Format(KNFailedToRenameXasY(), {kept, TokenOrderFilename}), KNError(),
+                       MB_OK | MB_ICONWARNING);
+            return false;
+        }
+        if (as_offered)
+            FlushFolderOfFile(TokenOrderFilename);
     }
-    FlushFolderOfFile(TokenOrderFilename);
-    opened = LoadedTheFiles();
-    return false;
+    return LoadedTheFiles();
 }
 
 bool TIndexHandler::CreateNewFiles() {
@@ -1111,8 +1087,15 @@ bool TIndexHandler::Save(const TMyStreamableStringlist* ANotes, TGridHeaderList*
             ShortProgress(KNDone());
         return ok;
     }
+    fPairChangedElsewhere = false;
     if (!SaveBuildingIndex())
-        throw Exception(Format(KNFailedToSaveX(), {KNIndex()}));
+        throw Exception(
+            Format(KNFailedToSaveX(), {KNIndex()}) +
+            (fPairChangedElsewhere
+                 ? Format(u": %s was saved by another program after this one opened it, and the texts added "
+                          u"here are not in it. Open the index again and add them to it as it is now.",
+                          {TokenOrderFilename})
+                 : UnicodeString()));
     ShortProgress(KNDone());
     return true;
 }
@@ -1122,7 +1105,7 @@ bool TIndexHandler::SaveReadOnlyIndex() {
     // ".tokens" must not get this older ".types" beside it, nor its
     // statistics these. The pair is looked at under the lock, which every
     // save of the index holds until its files are in place.
-    const TIndexSaveLock lock(TokenOrderFilename);
+    const TIndexPairLock lock(TokenOrderFilename, TIndexPairLock::exclusive);
     if (!lock.Held() || PairStampOfFile(TokenOrderFilename) != PairStampOf(fTypeFileStream->Check()))
         return false;
     const bool stats_ok = SaveStatistics();
@@ -1246,25 +1229,48 @@ bool TIndexHandler::StartTokenWork(bool copy_stored_tokens) {
            ::chmod(Utf16ToUtf8(fTokenWorkFilename).c_str(), stored.st_mode & 07777) == 0;
 }
 
+bool TIndexHandler::PairAsOpened() const {
+    if (!fOpenedPairStamp)
+        return !FileExists(TypeOrderFilename) && !FileExists(TokenOrderFilename);
+    return PairStampOfFile(TypeOrderFilename) == fOpenedPairStamp &&
+           PairStampOfFile(TokenOrderFilename) == fOpenedPairStamp;
+}
+
 bool TIndexHandler::ReplaceIndexFiles(const std::string& types_bytes) {
-    const TIndexSaveLock lock(TokenOrderFilename);
-    if (!lock.Held())
-        return false;
+    // Written before the lock is taken, so that the lock is held for the
+    // renames alone.
     TFileReplacement types(TypeOrderFilename);
     if (!types.Write(types_bytes) || ::fsync(fTokenFileStream->Handle()) != 0)
         return false;
-    // The old ".tokens" stays reachable until the new ".types" is in place,
-    // so that a failure there puts the old pair back.
+    TIndexPairLock lock(TokenOrderFilename, TIndexPairLock::exclusive);
+    if (!lock.Held() || !lock.HoldAlso(fTokenWorkFilename))
+        return false;
+    // Another program's save since this one opened the index would be
+    // lost under this pair, its texts with it.
+    fPairChangedElsewhere = !PairAsOpened();
+    if (fPairChangedElsewhere)
+        return false;
     const std::string tokens = Utf16ToUtf8(TokenOrderFilename);
     const std::string work = Utf16ToUtf8(fTokenWorkFilename);
-    const std::string kept = Utf16ToUtf8(NewWorkFileBeside(TokenOrderFilename));
-    const bool keeping =
-        !kept.empty() && ::unlink(kept.c_str()) == 0 && ::link(tokens.c_str(), kept.c_str()) == 0;
-    if (::rename(work.c_str(), tokens.c_str()) != 0) {
-        if (keeping)
-            ::unlink(kept.c_str());
+    std::string kept;
+    bool keeping = false;
+    if (fOpenedPairStamp) {
+        // The old ".tokens" stays reachable until the new ".types" is in
+        // place, so that a failure there puts the old pair back.
+        kept = Utf16ToUtf8(NewWorkFileBeside(TokenOrderFilename));
+        keeping = !kept.empty() && ::unlink(kept.c_str()) == 0 && ::link(tokens.c_str(), kept.c_str()) == 0;
+        if (::rename(work.c_str(), tokens.c_str()) != 0) {
+            if (keeping)
+                ::unlink(kept.c_str());
+            return false;
+        }
+    } else if (!RenameFile(fTokenWorkFilename, TokenOrderFilename)) {
+        // A new index takes the name only while no other program's first
+        // save has taken it.
+        fPairChangedElsewhere = errno == EEXIST;
         return false;
     }
+    IndexPairStep(TIndexPairStep::tokens_in_place);
     // A commit fails after its rename as well, when the folder cannot be
     // flushed: the new ".types" is then in place, and putting the old
     // ".tokens" back beside it would leave neither save's pair. The folder
@@ -1276,6 +1282,7 @@ bool TIndexHandler::ReplaceIndexFiles(const std::string& types_bytes) {
     }
     if (keeping)
         ::unlink(kept.c_str());
+    fOpenedPairStamp = PairStampOfFile(TypeOrderFilename);
     fTokenWorkFilename.clear();
     if (!fTypeWorkFilename.empty())
         DeleteFile(fTypeWorkFilename);

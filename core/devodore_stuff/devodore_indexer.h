@@ -388,10 +388,14 @@ private:
                               std::int32_t file_number, std::int32_t n_files);
     bool OpenExistingFiles();
     bool CreateNewFiles();
-    // False, after saying so, when ".tokens" and ".types" were not written
-    // by one save (one cut off between its renames); offers back the
-    // ".tokens" such a save kept beside, and then opens the index again.
-    bool OfOneSaveOrPutBack(bool& opened);
+    // Where ".tokens" and ".types" were not written by one save (one cut
+    // off between its renames): offers back the ".tokens" such a save kept
+    // beside, of the stamp of ".types", and then opens the index again.
+    bool PutBackKeptTokens(const UnicodeString& faulty, const UnicodeString& kept,
+                           TIndexPairStamp types_stamp);
+    // The pair on disk is the one the index was opened from (none, for a
+    // new index): no other program saved it since.
+    bool PairAsOpened() const;
     // Whether ".types" carries the stamp of the ".tokens" just renamed into
     // place, that is, the types of this save are in place.
     bool TypesOfThisSaveInPlace() const;
@@ -449,6 +453,10 @@ private:
     // either the old one or the new one whole, never a half-updated mix.
     UnicodeString fTokenWorkFilename;
     UnicodeString fTypeWorkFilename;
+    // The stamp of the pair the index was opened from; none for a new one.
+    std::optional<TIndexPairStamp> fOpenedPairStamp;
+    // The last save failed because another program had saved the index.
+    bool fPairChangedElsewhere = false;
     bool fSaved = false;
     // Words are recorded only between a successful opening for building or
     // adding and the Save that writes the types out.

@@ -22,7 +22,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/random.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -176,6 +178,77 @@ std::optional<TIndexPairStamp> PairStampOfFile(const UnicodeString& file_name) {
     if (got != static_cast<ssize_t>(sizeof sig))
         return std::nullopt;
     return PairStampOf(sig);
+}
+
+// ---------------------------------------------------------------------------
+// TIndexPairLock
+
+namespace {
+
+std::function<void(TIndexPairStep)>& PairStepHook() {
+    static std::function<void(TIndexPairStep)> hook;
+    return hook;
+}
+
+bool SameFile(int fd, const std::string& path) {
+    struct stat locked {};
+    struct stat named {};
+    return ::fstat(fd, &locked) == 0 && ::stat(path.c_str(), &named) == 0 && locked.st_dev == named.st_dev &&
+           locked.st_ino == named.st_ino;
+}
+
+} // namespace
+
+void SetIndexPairStepHook(std::function<void(TIndexPairStep)> hook) {
+    PairStepHook() = std::move(hook);
+}
+
+void IndexPairStep(TIndexPairStep step) {
+    if (PairStepHook())
+        PairStepHook()(step);
+}
+
+TIndexPairLock::TIndexPairLock(const UnicodeString& tokens, TKind kind) {
+    constexpr int kMostWaitMilliseconds = 3000;
+    constexpr int kPollMilliseconds = 20;
+    const std::string path = Utf16ToUtf8(tokens);
+    const int how = kind == exclusive ? LOCK_EX : LOCK_SH;
+    bool told = false;
+    for (int waited = 0; waited <= kMostWaitMilliseconds;) {
+        fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd_ < 0) {
+            held_ = errno == ENOENT;
+            return;
+        }
+        const bool locked = ::flock(fd_, how | LOCK_NB) == 0;
+        if (locked && SameFile(fd_, path)) {
+            held_ = true;
+            return;
+        }
+        ::close(fd_);
+        fd_ = -1;
+        if (!locked) {
+            if (!told)
+                IndexPairStep(TIndexPairStep::lock_taken_elsewhere);
+            told = true;
+            ::usleep(kPollMilliseconds * 1000);
+            waited += kPollMilliseconds;
+        }
+    }
+}
+
+TIndexPairLock::~TIndexPairLock() {
+    if (also_fd_ >= 0)
+        ::close(also_fd_);
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+bool TIndexPairLock::HoldAlso(const UnicodeString& file_name) {
+    if (also_fd_ >= 0)
+        ::close(also_fd_);
+    also_fd_ = ::open(Utf16ToUtf8(file_name).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    return also_fd_ >= 0 && ::flock(also_fd_, LOCK_EX | LOCK_NB) == 0;
 }
 
 // ---------------------------------------------------------------------------

@@ -26,6 +26,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -136,6 +137,42 @@ void SetPairStamp(TCheckSignature& sig, TIndexPairStamp stamp);
 TIndexPairStamp NewPairStamp();
 // The stamp in the header of the file; nothing when it has no whole header.
 std::optional<TIndexPairStamp> PairStampOfFile(const UnicodeString& file_name);
+
+// The lock of one index's pair of files: an flock on its ".tokens" as the
+// name holds it, shared while a program looks at the pair and opens it,
+// exclusive while a save replaces files of it. A save locks its new
+// ".tokens" too before it renames it into place (HoldAlso), so that the
+// file under the name is locked from the save's first rename to its last.
+// A lock got on a file the name no longer holds is given up and taken on
+// the file it holds. Another program's lock is waited for a few seconds;
+// after that the lock is not held. Held without a file where there is no
+// ".tokens" (OnFile false).
+class TIndexPairLock {
+public:
+    enum TKind : std::uint8_t { shared, exclusive };
+    TIndexPairLock(const UnicodeString& tokens, TKind kind);
+    TIndexPairLock(const TIndexPairLock&) = delete;
+    TIndexPairLock& operator=(const TIndexPairLock&) = delete;
+    ~TIndexPairLock();
+    bool Held() const { return held_; }
+    bool OnFile() const { return fd_ >= 0; }
+    // Locks the file of that name exclusively as well, for as long as this
+    // lock is held; false when it cannot be.
+    bool HoldAlso(const UnicodeString& file_name);
+
+private:
+    int fd_ = -1;
+    int also_fd_ = -1;
+    bool held_ = false;
+};
+
+// The steps of the lock and of a save that a test may stop at, as another
+// program meets them: a lock found taken by another program (before it is
+// waited for), and a save's new ".tokens" in place before its ".types".
+enum class TIndexPairStep : std::uint8_t { lock_taken_elsewhere, tokens_in_place };
+// Called at every such step; empty removes it.
+void SetIndexPairStepHook(std::function<void(TIndexPairStep)> hook);
+void IndexPairStep(TIndexPairStep step);
 
 // The common part of both index files: the check header and the count after
 // it.

@@ -157,18 +157,8 @@ UnicodeString RefusedLinkMessage(const std::string& link) {
            u"nothing was written.";
 }
 
-// Renames without ever replacing an entry of the new name; on file systems
-// without such a rename, a hard link (which never replaces either) and the
-// removal of the old name.
 bool RenameWithoutReplacing(const std::string& from, const std::string& to) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS)
-        return false;
-    if (::link(from.c_str(), to.c_str()) != 0)
-        return false;
-    ::unlink(from.c_str());
-    return true;
+    return RenameAtWithoutReplacing(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str());
 }
 
 UnicodeString SystemMessage(int error) {

@@ -1180,6 +1180,17 @@ bool RenameFile(std::u16string_view old_name, std::u16string_view new_name) {
     return lstat(to.c_str(), &st) != 0 && errno == ENOENT && rename(from.c_str(), to.c_str()) == 0;
 }
 
+bool RenameAtWithoutReplacing(int from_folder, const char* from, int to_folder, const char* to) {
+    if (renameat2(from_folder, from, to_folder, to, RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    if (linkat(from_folder, from, to_folder, to, 0) != 0)
+        return false;
+    unlinkat(from_folder, from, 0);
+    return true;
+}
+
 namespace {
 
 bool CopyOpenFile(int from, TFileReplacement& to) {

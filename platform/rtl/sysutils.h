@@ -208,6 +208,13 @@ bool DirectoryExists(std::u16string_view folder);
 bool DeleteFile(std::u16string_view file_name);
 // Fails when the new name exists already.
 bool RenameFile(std::u16string_view old_name, std::u16string_view new_name);
+// Renames `from` in one folder to `to` in another (folder handles, or
+// AT_FDCWD, and names relative to them) without ever replacing an entry of
+// the new name. Where the file system refuses such a rename (EINVAL from FUSE
+// and network file systems), a hard link, which never replaces either, and
+// the removal of the old name do it. False with errno set: EEXIST where the
+// name is taken; the link's error where neither way is had.
+bool RenameAtWithoutReplacing(int from_folder, const char* from, int to_folder, const char* to);
 // Copies contents and the modification date through the safe writer (a
 // temporary file beside the target, flushed, then renamed), so a failed copy
 // leaves no part copy and an old target whole; a new target gets no

@@ -1,7 +1,7 @@
 #include "tools/corpuslint/moved_duplicates.h"
 
 #include "platform/rtl/safe_file.h"
-#include "platform/rtl/sha256.h"
+#include "platform/rtl/short_names.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/win/file_services.h"
 
@@ -15,11 +15,6 @@
 
 namespace kn::moved_duplicates {
 namespace {
-
-// The most bytes a name may have on the file systems of a corpus.
-constexpr std::size_t kMostNameBytes = 255;
-// Hex digits of the full name's digest in a shortened moved name.
-constexpr std::size_t kDigestDigits = 16;
 
 bool IsPlainName(const std::string& name) {
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
@@ -248,14 +243,10 @@ UnicodeString AsItIs(const UnicodeString& name) {
 UnicodeString MovedName(const UnicodeString& name) {
     const std::string bytes = Utf16ToUtf8(name);
     const std::string suffix = Utf16ToUtf8(kMovedSuffix);
-    if (bytes.size() + suffix.size() <= kMostNameBytes)
+    if (bytes.size() + suffix.size() <= kMostNamePartBytes)
         return name + kMovedSuffix;
-    // The start of the name, cut where a character begins, and the digest of
-    // the whole name, which the list gives back.
-    std::size_t keep = kMostNameBytes - suffix.size() - kDigestDigits - 1;
-    while (keep > 0 && (static_cast<unsigned char>(bytes[keep]) & 0xC0) == 0x80)
-        --keep;
-    return Utf8ToUtf16(bytes.substr(0, keep) + "~" + Sha256Hex(bytes).substr(0, kDigestDigits) + suffix);
+    // The whole name, which the list gives back, finds the shortened one.
+    return Utf8ToUtf16(NameWithinLimit(bytes, suffix, bytes));
 }
 
 std::vector<UnicodeString> ParseList(std::string_view bytes) {

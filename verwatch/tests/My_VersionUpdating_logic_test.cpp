@@ -2,6 +2,7 @@
 #include "korvane/update_journal.h"
 #include "platform/rtl/sha256.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/testing/small_file_system.h"
 #include "platform/testing/temp_file_fixture.h"
 #include "platform/win/programs.h"
 #include "platform/zip/zip_archive.h"
@@ -11,6 +12,8 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -30,6 +33,14 @@ void RemoveStagedFiles(const std::string& folder) {
             for (const auto& entry : fs::directory_iterator(staging.path()))
                 if (entry.path().extension() == ".new")
                     fs::remove(entry.path());
+}
+
+// Writes a file in the folder until the disk is full.
+void FillDisk(const std::string& folder) {
+    std::ofstream filler(folder + "/filler", std::ios::binary);
+    const std::string block(4096, 'f');
+    while (filler.write(block.data(), static_cast<std::streamsize>(block.size())) && filler.flush()) {
+    }
 }
 
 class UnzipTest : public TempFileFixture {
@@ -175,6 +186,90 @@ TEST_F(UnzipTest, ALinkStaysALinkAndOnlyAFileOfItsOwnFolderIsReplacedThroughIt) 
                   u" is a link that leads out of the suite's folders: it was left as it is, and the new "
                   u"file was installed beside it as " +
                   Path(u"S/English.new.stp") + u".");
+}
+
+// A file of the user's already under the name beside (a merge kept from an
+// earlier update, a file beside a link) stays: the new file takes the next
+// free name beside, and the notes name both. The same update again reuses
+// that name, which holds its own bytes.
+TEST_F(UnzipTest, AFileOfTheUsersUnderTheNameBesideIsKeptAndTheNewOneTakesAFreeName) {
+    fs::create_directories(Utf16ToUtf8(Path(u"mine")));
+    Write(u"mine/English.stp", "my stop list");
+    fs::create_symlink("../mine/English.stp", Utf16ToUtf8(Path(u"S/English.stp")));
+    Write(u"S/English.new.stp", "my merged stop list");
+    Write(u"S/history_list.txt", "my history");
+    Write(u"S/history_list.new.txt", "my merged history");
+    {
+        TZipArchive zip;
+        zip.Create(Path(u"update.zip"));
+        zip.AddMember(u"English.stp", "shipped stop list");
+        zip.AddMember(u"history_list.txt", "shipped history");
+        zip.Close();
+    }
+    for (const int run : {1, 2}) {
+        TUpdateInstallation installation(Path(u"P/"), Path(u"S/"));
+        EXPECT_EQ(installation.StageArchive(Path(u"update.zip"), {}), 2) << run;
+        EXPECT_TRUE(installation.Commit()) << run << ": " << Utf16ToUtf8(installation.Problem());
+        const std::vector<UnicodeString> expected = {
+            Path(u"S/English.stp") +
+                u" is a link that leads out of the suite's folders: it was left as it is, and the new file "
+                u"was "
+                u"installed beside it as " +
+                Path(u"S/English.new2.stp") + u".",
+            Path(u"S/English.new.stp") +
+                u" was there already and was kept as it is; the new file was installed as " +
+                Path(u"S/English.new2.stp") + u".",
+            Path(u"S/history_list.new.txt") +
+                u" was there already and was kept as it is; the new file was installed as " +
+                Path(u"S/history_list.new2.txt") + u".",
+        };
+        EXPECT_EQ(installation.Notes(), expected) << run;
+    }
+    EXPECT_EQ(Read(u"mine/English.stp"), "my stop list");
+    EXPECT_EQ(Read(u"S/English.new.stp"), "my merged stop list");
+    EXPECT_EQ(Read(u"S/English.new2.stp"), "shipped stop list");
+    EXPECT_EQ(Read(u"S/history_list.txt"), "my history");
+    EXPECT_EQ(Read(u"S/history_list.new.txt"), "my merged history");
+    EXPECT_EQ(Read(u"S/history_list.new2.txt"), "shipped history");
+    EXPECT_FALSE(Exists(u"S/English.new3.stp"));
+    EXPECT_FALSE(Exists(u"S/history_list.new3.txt"));
+}
+
+// A link of a 255-byte name that leads out: the name beside is shortened
+// (whole characters and a digest of the name), the update installs, and the
+// same update again finds that name by the same rule.
+TEST_F(UnzipTest, ALinkOfALongNameGetsAShortenedNameBeside) {
+    fs::create_directories(Utf16ToUtf8(Path(u"mine")));
+    Write(u"mine/list.stp", "my list");
+    // 1 + 2 * 124 + 2 + 4 bytes: the cut falls inside a two-byte character.
+    std::string long_name = "a";
+    for (int i = 0; i < 124; ++i)
+        long_name += "\xC3\xA9";
+    long_name += "zz.stp";
+    ASSERT_EQ(long_name.size(), 255u);
+    fs::create_symlink("../mine/list.stp", Utf16ToUtf8(Path(u"S/")) + long_name);
+    {
+        TZipArchive zip;
+        zip.Create(Path(u"update.zip"));
+        zip.AddMember(Utf8ToUtf16(long_name), "shipped list");
+        zip.Close();
+    }
+    // 255 - ".new.stp" - "~" and 16 digits leaves 230 bytes: one less, where
+    // a character begins.
+    const std::string beside =
+        long_name.substr(0, 229) + "~" + Sha256Hex(long_name).substr(0, 16) + ".new.stp";
+    ASSERT_LE(beside.size(), 255u);
+    for (const int run : {1, 2}) {
+        TUpdateInstallation installation(Path(u"P/"), Path(u"S/"));
+        EXPECT_EQ(installation.StageArchive(Path(u"update.zip"), {}), 1) << run;
+        EXPECT_TRUE(installation.Commit()) << run << ": " << Utf16ToUtf8(installation.Problem());
+    }
+    EXPECT_EQ(Read(Utf8ToUtf16("S/" + beside)), "shipped list");
+    EXPECT_EQ(Read(u"mine/list.stp"), "my list");
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(Utf16ToUtf8(Path(u"S"))))
+        ++entries;
+    EXPECT_EQ(entries, 2u) << "the link and one file beside it";
 }
 
 TEST_F(UnzipTest, ALaterArchiveGivesTheFileOfAName) {
@@ -445,6 +540,62 @@ TEST_F(InterruptedUpdateTest, AReaderOfTheProgramFolderCannotHoldOffAnUpdate) {
     EXPECT_EQ(Build(), "new");
 }
 
+// Root started a program from a folder its group may write (the start's
+// recovery made the lock file there), or an earlier version made the lock
+// for its group to read only: a user of that group installs an update
+// there all the same.
+TEST_F(InterruptedUpdateTest, AfterRootStartedAProgramAUserWhoMayWriteTheFolderCanUpdateIt) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "a user of the folder's group needs root";
+    constexpr gid_t kGroup = 12345;
+    constexpr uid_t kUser = 12346;
+    {
+        TZipArchive zip;
+        zip.Create(Path(u"programs.zip"));
+        zip.AddMember(u"kwic.dll", "new library");
+        zip.AddMember(u"fresh.dll", "fresh library");
+        zip.Close();
+    }
+    for (const bool earlier_lock : {false, true}) {
+        const std::string run =
+            earlier_lock ? "a lock an earlier version made" : "a lock made at root's start";
+        SetUpOldBuild();
+        ASSERT_EQ(chown(Utf16ToUtf8(Path(u"P")).c_str(), 0, kGroup), 0);
+        ASSERT_EQ(chmod(Utf16ToUtf8(Path(u"P")).c_str(), 0775), 0);
+        RecoverInterruptedUpdate(Path(u"P/"));
+        const std::string lock = Utf16ToUtf8(Path(u"P/.verwatch-lock"));
+        if (earlier_lock) {
+            ASSERT_EQ(chown(lock.c_str(), 0, 0), 0);
+            ASSERT_EQ(chmod(lock.c_str(), 0640), 0);
+            ASSERT_EQ(chown(lock.c_str(), 0, kGroup), 0);
+        }
+        const pid_t user = fork();
+        if (user == 0) {
+            // The test's folders above are closed to other users: the user
+            // reaches P and the archive from the folder they are in.
+            const gid_t groups[] = {kGroup};
+            if (chdir(Utf16ToUtf8(folder_).c_str()) != 0 || setgroups(1, groups) != 0 ||
+                setresgid(kGroup, kGroup, kGroup) != 0 || setresuid(kUser, kUser, kUser) != 0)
+                _exit(2);
+            TUpdateInstallation installation(u"P/", u"S/");
+            if (installation.StageArchive(u"programs.zip", {}) != 2)
+                _exit(3);
+            _exit(installation.Commit() ? 0 : 4);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(user, &status, 0), user);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << run << ": " << status;
+        EXPECT_EQ(Read(u"P/libkwic.so"), "new library") << run;
+        EXPECT_EQ(Read(u"P/libfresh.so"), "fresh library") << run;
+        struct stat st {};
+        ASSERT_EQ(stat(lock.c_str(), &st), 0);
+        EXPECT_EQ(st.st_gid, kGroup) << run;
+        if (!earlier_lock) {
+            EXPECT_EQ(st.st_mode & 07777, 0660u) << run;
+        }
+    }
+}
+
 TEST_F(InterruptedUpdateTest, AnUpdateCutOffWhileMovingIsFinishedAndSaysSo) {
     SetUpOldBuild();
     // Cut off between two moves: the journal says "moving".
@@ -465,6 +616,135 @@ TEST_F(InterruptedUpdateTest, AnUpdateCutOffWhileMovingIsFinishedAndSaysSo) {
     EXPECT_EQ(Build(), "new");
     EXPECT_EQ(Leftovers(), "");
     EXPECT_EQ(RecoverInterruptedUpdate(Path(u"P/")).message, u"") << "nothing is left to do";
+}
+
+TEST_F(InterruptedUpdateTest, AnUpdateCutOffOnceEveryFileWasInPlaceSaysSo) {
+    SetUpOldBuild();
+    const auto cut_once_ending = [this] {
+        if (Read(u"P/.verwatch-journal").find("state ending") != std::string::npos)
+            _exit(kCutStatus);
+    };
+    ASSERT_EQ(StepsOrCut(
+                  0, [this] { Install(); }, cut_once_ending),
+              kCutStatus);
+    EXPECT_EQ(Build(), "new");
+    EXPECT_NE(Leftovers(), "");
+    const TUpdateRecovery recovery = RecoverInterruptedUpdate(Path(u"P/"));
+    EXPECT_TRUE(recovery.whole);
+    EXPECT_FALSE(recovery.changed_program_files);
+    EXPECT_EQ(recovery.message, u"An update that was cut off once every file was in place left its staging "
+                                u"folders behind; they were removed.");
+    EXPECT_EQ(Leftovers(), "");
+}
+
+// The data folder deleted after an update was cut off during its moves, or
+// deleted and made again: the program folder's part is finished alone, the
+// data folder's part is reported once, and the next update installs.
+TEST_F(InterruptedUpdateTest, ADataFolderGoneSinceAnUpdateWasCutOffLeavesTheProgramFolderToBeFinished) {
+    const auto cut_after_first_move = [this] {
+        if (Read(u"P/libkwic.so") == "new library")
+            _exit(kCutStatus);
+    };
+    for (const bool made_again : {false, true}) {
+        const std::string run = made_again ? "made again" : "deleted";
+        SetUpOldBuild();
+        ASSERT_EQ(StepsOrCut(
+                      0, [this] { Install(); }, cut_after_first_move),
+                  kCutStatus)
+            << run;
+        fs::remove_all(Utf16ToUtf8(Path(u"S")));
+        if (made_again)
+            fs::create_directories(Utf16ToUtf8(Path(u"S")));
+        const TUpdateRecovery recovery = RecoverInterruptedUpdate(Path(u"P/"));
+        EXPECT_TRUE(recovery.whole) << run;
+        const UnicodeString said =
+            u"An update that was cut off was finished: its 2 files are in place. The "
+            u"folder " +
+            Path(u"S") +
+            u", which it also installed into, is not there any more or is another folder "
+            u"now: its part there was left out (its staging folder was " +
+            Path(u"S/.verwatch-staging-");
+        EXPECT_TRUE(recovery.message.starts_with(said) && recovery.message.ends_with(u")."))
+            << run << ": " << Utf16ToUtf8(recovery.message);
+        EXPECT_EQ(Read(u"P/libkwic.so"), "new library") << run;
+        EXPECT_EQ(Read(u"P/libfresh.so"), "fresh library") << run;
+        EXPECT_EQ(Leftovers(), "") << run;
+        EXPECT_EQ(RecoverInterruptedUpdate(Path(u"P/")).message, u"") << run << ": said once";
+        fs::create_directories(Utf16ToUtf8(Path(u"S")));
+        TUpdateInstallation next(Path(u"P/"), Path(u"S/"));
+        EXPECT_EQ(next.StageArchive(Path(u"update.zip"), {}), 3) << run;
+        EXPECT_TRUE(next.Commit()) << run << ": " << Utf16ToUtf8(next.Problem());
+        EXPECT_EQ(Read(u"S/readme.txt"), "new read me") << run;
+    }
+}
+
+// A move fails while the program folder's disk is full: the files already
+// moved are put back all the same (renames need no room), and the staging
+// folders go, though the record cannot be written any more.
+TEST_F(InterruptedUpdateTest, AMoveThatFailsOnAFullDiskPutsBackWhatWasMoved) {
+    const ScopedSmallFileSystem disk(Utf16ToUtf8(Path(u"P")), "size=64k");
+    if (!disk.Mounted())
+        GTEST_SKIP() << disk.Why();
+    Write(u"P/libkwic.so", "old library");
+    Write(u"S/readme.txt", "old read me");
+    TUpdateInstallation installation(Path(u"P/"), Path(u"S/"));
+    ASSERT_EQ(installation.StageArchive(Path(u"update.zip"), {}), 3);
+    SetUpdateStepHook([this] {
+        if (Read(u"P/libkwic.so") == "new library" && !Exists(u"P/filler")) {
+            FillDisk(Utf16ToUtf8(Path(u"P")));
+            RemoveStagedFiles(Utf16ToUtf8(Path(u"S")));
+        }
+    });
+    EXPECT_FALSE(installation.Commit());
+    SetUpdateStepHook({});
+    EXPECT_TRUE(Exists(u"P/filler")) << "the disk filled on the way";
+    EXPECT_EQ(installation.Problem(), u"");
+    EXPECT_EQ(Build(), "old");
+    EXPECT_EQ(Leftovers(), "");
+}
+
+// Staging fills the program folder's disk: the installation fails, and its
+// copies go at once, though no record can be written, so that the disk has
+// its room back.
+TEST_F(InterruptedUpdateTest, AnUpdateThatFillsTheDiskWhileStagingLeavesNoCopyBehind) {
+    const ScopedSmallFileSystem disk(Utf16ToUtf8(Path(u"P")), "size=64k");
+    if (!disk.Mounted())
+        GTEST_SKIP() << disk.Why();
+    Write(u"P/libkwic.so", "old library");
+    {
+        TZipArchive zip;
+        zip.Create(Path(u"large.zip"));
+        zip.AddMember(u"kwic.dll", std::string(40 * 1024, 'k'));
+        zip.AddMember(u"large.dll", std::string(40 * 1024, 'l'));
+        zip.Close();
+    }
+    {
+        TUpdateInstallation installation(Path(u"P/"), Path(u"S/"));
+        EXPECT_EQ(installation.StageArchive(Path(u"large.zip"), {}), 0);
+        EXPECT_FALSE(installation.Commit());
+    }
+    EXPECT_EQ(Leftovers(), "");
+    EXPECT_EQ(Read(u"P/libkwic.so"), "old library");
+    EXPECT_FALSE(Exists(u"P/liblarge.so"));
+    Write(u"P/room", std::string(40 * 1024, 'r'));
+    EXPECT_EQ(fs::file_size(Utf16ToUtf8(Path(u"P/room"))), 40u * 1024) << "the disk has its room back";
+}
+
+// A program folder on a FUSE file system, which refuses the rename that
+// never replaces: the update that brings a new file installs all the same,
+// and a file that appeared under the new name meanwhile still stays.
+TEST_F(InterruptedUpdateTest, AnUpdateInstallsOnAFileSystemThatRefusesTheRenameThatNeverReplaces) {
+    fs::create_directories(Utf16ToUtf8(Path(u"P-on-disk")));
+    const ScopedFuseFolder fuse(Utf16ToUtf8(Path(u"P-on-disk")), Utf16ToUtf8(Path(u"P")));
+    if (!fuse.Mounted())
+        GTEST_SKIP() << fuse.Why();
+    Write(u"P/libkwic.so", "old library");
+    Write(u"S/readme.txt", "old read me");
+    TUpdateInstallation installation(Path(u"P/"), Path(u"S/"));
+    ASSERT_EQ(installation.StageArchive(Path(u"update.zip"), {}), 3);
+    EXPECT_TRUE(installation.Commit()) << Utf16ToUtf8(installation.Problem());
+    EXPECT_EQ(Build(), "new");
+    EXPECT_EQ(Leftovers(), "");
 }
 
 TEST_F(InterruptedUpdateTest, NoRecoveryTouchesAnInstallationThatRuns) {

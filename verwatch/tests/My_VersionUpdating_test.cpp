@@ -638,8 +638,10 @@ TEST_F(VersionCheckerWindow, TheCheckFinishesAnUpdateCutOffInTheChosenFolderAndN
          u"The record of an update that was cut off, " + Path(u"Q/.verwatch-journal") +
              u", cannot be read (it was written by an earlier version of the version checker, whose record "
              u"this version does not act on): nothing was changed, and the update's staging folders are "
-             u"kept. A staging folder that no readable record of this folder names holds files an update "
-             u"replaced; it was kept: " +
+             u"kept. Delete " +
+             Path(u"Q/.verwatch-journal") +
+             u" to let updates go on. A staging folder that no readable record of this folder names holds "
+             u"files an update replaced; it was kept: " +
              Path(u"Q/.verwatch-staging-0123456789abcdef") + u".",
          u""},
     };

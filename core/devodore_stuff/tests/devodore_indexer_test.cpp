@@ -31,6 +31,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
+#include <poll.h>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -75,6 +76,19 @@ std::vector<std::uint32_t> JumpPositions(const TTindralJumpToList& list) {
     for (int i = 0; i < list.Count(); ++i)
         positions.push_back(list.Holder(i)->data.byte_position);
     return positions;
+}
+
+// A byte from the other process, waited for as long as a loaded machine
+// may need; false when none came.
+bool ByteCame(int fd) {
+    pollfd wait{fd, POLLIN, 0};
+    char byte = 0;
+    return ::poll(&wait, 1, 20000) == 1 && ::read(fd, &byte, 1) == 1;
+}
+
+void SendByte(int fd) {
+    const char byte = 'x';
+    (void)!::write(fd, &byte, 1);
 }
 
 class DevodoreIndexer : public TIndexTestFixture {
@@ -603,6 +617,92 @@ TEST_F(DevodoreIndexer, AnotherProgramsSaveMetDuringAReadOnlySaveNeverBreaksTheP
     ASSERT_TRUE(h->LoadedTheFiles());
     EXPECT_TRUE(boxes.Transcript().empty());
     EXPECT_EQ(h->CurrentTokenIndexSize(), other_saved ? 5 : 3);
+}
+
+// Another program opens the index while a program's save has put its new
+// ".tokens" in place and not yet its ".types": it waits for the save under
+// the pair's lock, and opens the new pair whole, with nothing to say.
+TEST_F(DevodoreIndexer, AnIndexOpenedDuringAnotherProgramsSaveOpensThatSavesPair) {
+    BuildIndex({{"red", "blue", "red"}});
+    int to_reader[2];
+    int to_saver[2];
+    ASSERT_EQ(::pipe(to_reader), 0);
+    ASSERT_EQ(::pipe(to_saver), 0);
+    const pid_t saver = ::fork();
+    ASSERT_GE(saver, 0);
+    if (saver == 0) {
+        // Stops between its renames until the reader waits for it (or has
+        // opened the index without waiting).
+        SetIndexPairStepHook([&](TIndexPairStep step) {
+            if (step != TIndexPairStep::tokens_in_place)
+                return;
+            SendByte(to_reader[1]);
+            ByteCame(to_saver[0]);
+        });
+        auto h = Handler(ifom_read_and_add);
+        if (!h->LoadedTheFiles())
+            ::_exit(2);
+        AddText(*h, {"blue", "grey"});
+        ::_exit(h->ProcessAfterWordHandling(1, nullptr) ? 0 : 3);
+    }
+    ASSERT_TRUE(ByteCame(to_reader[0])) << "the save reached its second rename";
+    SetIndexPairStepHook([&](TIndexPairStep step) {
+        if (step == TIndexPairStep::lock_taken_elsewhere)
+            SendByte(to_saver[1]);
+    });
+    {
+        MessageBoxTestMode boxes;
+        // Were the old tokens offered back, they would be put back.
+        boxes.QueueAnswer(mrYes);
+        auto reader = Handler(ifom_read_only);
+        const bool opened = reader->LoadedTheFiles();
+        SetIndexPairStepHook({});
+        SendByte(to_saver[1]);
+        int status = 0;
+        ASSERT_EQ(::waitpid(saver, &status, 0), saver);
+        for (const int fd : {to_reader[0], to_reader[1], to_saver[0], to_saver[1]})
+            ::close(fd);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        EXPECT_TRUE(opened);
+        for (const auto& shown : boxes.Transcript())
+            ADD_FAILURE() << "said: " << Utf16ToUtf8(shown.Text);
+        EXPECT_EQ(reader->CurrentTokenIndexSize(), 5);
+    }
+    ExpectRedBlueRedThenBlueGreyOpensWhole();
+}
+
+// Two programs add texts to one index at once: the one that saves second
+// would put its pair over the first one's, whose texts would be lost. Its
+// save fails and says why, and the first one's index stays whole.
+TEST_F(DevodoreIndexer, ASaveAfterAnotherProgramSavedTheIndexFailsAndSaysSo) {
+    BuildIndex({{"red", "blue", "red"}});
+    auto late = Handler(ifom_read_and_add);
+    ASSERT_TRUE(late->LoadedTheFiles());
+    AddText(*late, {"green"});
+    const pid_t other = ::fork();
+    ASSERT_GE(other, 0);
+    if (other == 0) {
+        auto h = Handler(ifom_read_and_add);
+        if (!h->LoadedTheFiles())
+            ::_exit(2);
+        AddText(*h, {"blue", "grey"});
+        ::_exit(h->ProcessAfterWordHandling(1, nullptr) ? 0 : 3);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(other, &status, 0), other);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    UnicodeString said;
+    try {
+        late->ProcessAfterWordHandling(1, nullptr);
+    } catch (const Exception& e) {
+        said = e.Message;
+    }
+    EXPECT_EQ(said, Format(GeneralRuntime2Const::KNFailedToSaveX(), {GeneralRuntime2Const::KNIndex()}) +
+                        u": " + Path(u"x.tokens") +
+                        u" was saved by another program after this one opened it, and the texts added here "
+                        u"are not in it. Open the index again and add them to it as it is now.");
+    late.reset();
+    ExpectRedBlueRedThenBlueGreyOpensWhole();
 }
 
 TEST_F(DevodoreIndexer, ReadOnlySavingRewritesOnlyTheNotesAndHeadingsAfterTheTypes) {

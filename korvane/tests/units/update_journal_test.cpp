@@ -2,14 +2,17 @@
 // start, on a program folder P, a data folder S and a folder E of the
 // user's elsewhere, all of the test's own.
 #include "korvane/update_journal.h"
+#include "platform/rtl/sha256.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/testing/temp_file_fixture.h"
 
 #include <filesystem>
 #include <functional>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <map>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace kn {
@@ -121,6 +124,25 @@ TEST_F(UpdateJournal, IsReadBackAsWrittenWithCanonicalNamesOnly) {
         EXPECT_FALSE(IsCanonicalUpdateName(name)) << name;
     EXPECT_EQ(BesideName("history_list.txt"), "history_list.new.txt");
     EXPECT_EQ(BesideName("temp/verwatch"), "temp/verwatch.new");
+    EXPECT_EQ(BesideName("sub/English.stp", 2), "sub/English.new2.stp");
+    // Names that would pass 255 bytes: the start kept, a digest of the whole
+    // name, the mark and the extension; an extension too long for that is
+    // cut with the rest.
+    const std::string long_stem(251, 'a');
+    const std::string long_extension = "a." + std::string(250, 'e');
+    const struct {
+        std::string name;
+        std::string beside;
+    } long_names[] = {
+        {"sub/" + long_stem + ".stp",
+         "sub/" + long_stem.substr(0, 230) + "~" + Sha256Hex(long_stem + ".stp").substr(0, 16) + ".new.stp"},
+        {long_extension,
+         long_extension.substr(0, 234) + "~" + Sha256Hex(long_extension).substr(0, 16) + ".new"},
+    };
+    for (const auto& c : long_names) {
+        EXPECT_EQ(BesideName(c.name), c.beside) << c.name;
+        EXPECT_TRUE(IsCanonicalUpdateName(BesideName(c.name))) << c.name;
+    }
 }
 
 // Journals that must not be acted on, each put where the recovery looks:
@@ -178,13 +200,6 @@ TEST_F(UpdateJournal, AHostileOrForeignJournalChangesNothing) {
                   j.files = {};
               }),
          nullptr},
-        {"a data folder that is another folder now",
-         with(TJournalState::undoing,
-              [&](TUpdateJournal& j) {
-                  j.roots[1] = Root("E");
-                  j.roots[1].path = Full("S");
-              }),
-         nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -207,6 +222,99 @@ TEST_F(UpdateJournal, AHostileOrForeignJournalChangesNothing) {
         EXPECT_EQ(Entries(), with_journal) << Utf16ToUtf8(recovery.message);
         EXPECT_EQ(Read(u"E/mine.txt"), "the user's own");
     }
+}
+
+// Root's update of a program folder was cut off, and a user who may not
+// write that folder starts the controller: the user is told, with who can
+// finish it, and nothing there changes.
+TEST_F(UpdateJournal, AUserWhoMayNotWriteTheFolderIsToldOfAnUpdateCutOffThere) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "another user needs root";
+    LibraryMoved();
+    WriteJournal(UpdateJournalText(Journal(TJournalState::moving)));
+    ASSERT_EQ(chmod(Full("P").c_str(), 0755), 0);
+    const std::map<std::string, ino_t> with_journal = Entries();
+    int told[2];
+    ASSERT_EQ(pipe(told), 0);
+    const pid_t user = fork();
+    if (user == 0) {
+        // The test's folders above are closed to other users: the user
+        // reaches P from the folder they are in.
+        if (chdir(Utf16ToUtf8(folder_).c_str()) != 0 || setgroups(0, nullptr) != 0 ||
+            setresgid(12345, 12345, 12345) != 0 || setresuid(12346, 12346, 12346) != 0)
+            _exit(2);
+        const TUpdateRecovery recovery = RecoverInterruptedUpdate(u"P/");
+        const std::string text =
+            (recovery.found && !recovery.whole ? "!" : "") + Utf16ToUtf8(recovery.message);
+        _exit(write(told[1], text.data(), text.size()) == static_cast<ssize_t>(text.size()) ? 0 : 3);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(user, &status, 0), user);
+    close(told[1]);
+    char buffer[4096];
+    const ssize_t n = read(told[0], buffer, sizeof buffer);
+    close(told[0]);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(
+        std::string(buffer, static_cast<std::size_t>(std::max<ssize_t>(n, 0))),
+        "!An update of the suite in P was cut off, and you may not write that folder: only its owner "
+        "(root) can finish or undo it, by starting Korvane there once. Until then the programs there may "
+        "be of two builds.");
+    EXPECT_EQ(Entries(), with_journal);
+}
+
+// The record of an earlier version, which this one does not act on: the
+// message names the staging folders it names (the data folder's holds the
+// only copy of a file it replaced) and says what to do with them.
+TEST_F(UpdateJournal, AnEarlierVersionsRecordIsNamedWithItsStagingFoldersAndWhatToDo) {
+    for (const char* folder : {"P/.verwatch-staging-Ab12Cd", "S/.verwatch-staging-Ef34Gh"})
+        fs::create_directories(Full(folder));
+    Write(u"P/.verwatch-staging-Ab12Cd/0.old", "the old library");
+    Write(u"S/.verwatch-staging-Ef34Gh/1.old", "the old list, its only copy");
+    WriteJournal("korvane update journal 1\nstate moving\nfolder " + Full("P/.verwatch-staging-Ab12Cd") +
+                 "\nfolder " + Full("S/.verwatch-staging-Ef34Gh") + "\nfile " + Full("P/libkwic.so") + " " +
+                 Full("P/.verwatch-staging-Ab12Cd/0.new") + " " + Full("P/.verwatch-staging-Ab12Cd/0.old") +
+                 "\nend\n");
+    const std::map<std::string, ino_t> with_journal = Entries();
+    const TUpdateRecovery recovery = Recover();
+    EXPECT_FALSE(recovery.whole);
+    EXPECT_EQ(
+        recovery.message,
+        u"The record of an update that was cut off, " + Path(u"P/.verwatch-journal") +
+            u", cannot be read (it was written by an earlier version of the version checker, whose record "
+            u"this version does not act on): nothing was changed, and the update's staging folders are "
+            u"kept. Its staging folders: " +
+            Path(u"P/.verwatch-staging-Ab12Cd") + u"; " + Path(u"S/.verwatch-staging-Ef34Gh") +
+            u". In them, each file ending in \".old\" is a file the update replaced, and the \"file\" lines "
+            u"of the record give the name it goes back under; put those files back (or install the program "
+            u"anew), then delete the staging folders and " +
+            Path(u"P/.verwatch-journal") + u" to let updates go on.");
+    EXPECT_EQ(Entries(), with_journal);
+}
+
+// A journal whose data folder is another folder now (the one it was begun
+// with, E here, elsewhere): nothing there is touched, and the program
+// folder's part is undone alone.
+TEST_F(UpdateJournal, ADataFolderThatIsAnotherFolderNowIsLeftOutAndTheProgramFolderMadeWhole) {
+    fs::create_directories(Full("E/.verwatch-staging-0123456789abcdef"));
+    Write(u"E/.verwatch-staging-0123456789abcdef/1.old", "the user's own old file");
+    LibraryMoved();
+    TUpdateJournal journal = Journal(TJournalState::undoing);
+    journal.roots[1] = Root("E");
+    journal.roots[1].path = Full("S");
+    WriteJournal(UpdateJournalText(journal));
+    const TUpdateRecovery recovery = Recover();
+    EXPECT_TRUE(recovery.whole);
+    EXPECT_TRUE(recovery.changed_program_files);
+    EXPECT_NE(recovery.message.find(u"The folder " + Path(u"S") +
+                                    u", which it also installed into, is not there "
+                                    u"any more or is another folder now"),
+              UnicodeString::npos)
+        << Utf16ToUtf8(recovery.message);
+    EXPECT_EQ(Read(u"P/libkwic.so"), "old library");
+    EXPECT_EQ(Read(u"E/.verwatch-staging-0123456789abcdef/1.old"), "the user's own old file");
+    EXPECT_EQ(Read(u"S/.verwatch-staging-0123456789abcdef/1.new"), "new list") << "nothing of S is touched";
+    EXPECT_FALSE(Exists("P/.verwatch-journal"));
 }
 
 TEST_F(UpdateJournal, AJournalActsOnlyInTheFolderItWasWrittenIn) {
