@@ -123,6 +123,7 @@ TFormStartWizardC::TFormStartWizardC(TComponent* owner, HWND main_window)
     ButtonOK = PlaceControl<TButton>(this, u"ButtonOK", 380, 450, 120, 30);
     ButtonOK->SetCaption(u"OK");
     ButtonOK->SetOnClick(TNotifyEvent(this, &TFormStartWizardC::OKClick));
+    ButtonOK->SetDefault(true);
     SetImagesAndNumberForButton(ButtonHelp, kHelpPicture);
     SetImagesAndNumberForButton(ButtonOK, kOKPicture);
     PopupMenu1 = new TPopupMenu(this);
@@ -733,6 +734,10 @@ void TFormStartWizardC::ShowPage(TWizardPage page) {
     showing_page_ = true;
     PageControl1->SetActivePageIndex(page);
     showing_page_ = false;
+    // The word is typed at once; the examples are only read.
+    if (page == wp_search_word && ComboBoxSearchWord->Enabled())
+        if (auto* box = ComboBoxSearchWord->Widget()->findChild<QComboBox*>())
+            box->setFocus();
 }
 
 std::unique_ptr<QMenu> TFormStartWizardC::BoxPopupMenu(TComboBox* Box) {

@@ -85,13 +85,16 @@ public:
     // OnShow and OnClose around the next scripted answer (a time-out
     // answers mrCancel), which it records with its caption.
     int ShowModal();
+    // The visible, enabled button marked as the form's default, else nullptr.
+    TButton* DefaultButton() const;
 
 protected:
     bool IsWindow() const override { return true; }
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     // Escape that no control of a modal form took closes it, answering
-    // mrCancel, as a dialog's Cancel does.
+    // mrCancel, as a dialog's Cancel does; Return or Enter that no control
+    // took presses the default button.
     void keyPressEvent(QKeyEvent* event) override;
     bool event(QEvent* event) override;
 
