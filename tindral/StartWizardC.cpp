@@ -626,8 +626,9 @@ void TFormStartWizardC::WndProc(TMessage& Message) {
             AddAnySingleCharsToPopupMenu();
         // The chooser tells the window that asked for texts, which is this
         // wizard while it is open; the main window owns the chosen texts and
-        // shows the wizard again with them.
-        else if (code == kReloadChosenTextsCommand)
+        // shows the wizard again with them. A wizard cancelled meanwhile
+        // stays closed: the texts chosen are read again at the next start.
+        else if (code == kReloadChosenTextsCommand && isVisible())
             PostMessage(main_window_, Message.Msg, Message.WParam, Message.LParam);
         return;
     }

@@ -407,6 +407,8 @@ TEST_F(StartWizardTest, TheChoosersAnswerGoesOnToTheMainWindowThatHoldsTheTexts)
             told.push_back(m.WParam & 0xFFFF);
     });
     TFormStartWizardC wizard(nullptr, main);
+    wizard.Widget()->setAttribute(Qt::WA_DontShowOnScreen);
+    wizard.Show();
     ASSERT_TRUE(PostMessage(wizard.Handle(), kMsgCommand, 1241 | 16u << 16, 0));
     // The wizard's own message, then the one it passes on.
     for (int round = 0; round < 10 && told.empty(); ++round)

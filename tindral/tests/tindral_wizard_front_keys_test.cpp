@@ -241,6 +241,33 @@ TEST_F(TindralWindowUseTest, TheWizardTurnsToItsWordBoxWhereReturnStartsTheSearc
     }
 }
 
+TEST_F(TindralWindowUseTest, AWizardEscapedWhileItsChooserIsOpenStaysClosedWhenTheChooserAnswers) {
+    form_->Show();
+    ChooserHandsOverTheSamples();
+    ASSERT_TRUE(wizard_->isVisible());
+    // "Change Selection" opened the chooser, which answers the window that
+    // asked; Escape closed the wizard meanwhile.
+    wizard_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(wizard_.get()));
+    QTest::keyClick(wizard_.get(), Qt::Key_Escape);
+    Pump();
+    ASSERT_FALSE(wizard_->isVisible());
+    ASSERT_TRUE(PostMessage(wizard_->Handle(), kControllerCommand, kReloadChosenTexts | 16u << 16, 0));
+    for (int round = 0; round < 10; ++round)
+        Pump();
+    EXPECT_FALSE(wizard_->isVisible());
+    EXPECT_FALSE(form_->HasData());
+
+    // The next Ctrl+N opens it with the texts chosen.
+    form_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
+    QTest::keyClick(form_.get(), Qt::Key_N, Qt::ControlModifier);
+    Pump();
+    ASSERT_TRUE(wizard_->isVisible());
+    EXPECT_EQ(wizard_->ListBoxTexts->Items().Count(),
+              static_cast<int>(std::size(test_support::kTindralSampleTexts)));
+}
+
 TEST_F(TindralWindowUseTest, TheWizardComesForwardWhenAskedAndAResultComesToTheFront) {
     form_->Show();
     ChooserHandsOverTheSamples();
