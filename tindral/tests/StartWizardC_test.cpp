@@ -9,6 +9,7 @@
 #include "platform/testing/window_checks.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/qt/menu_extras.h"
 #include "platform/win/messages.h"
 #include "platform/win/programs.h"
 #include "sharedbuf/sharedbufShareUnit1.h"
@@ -421,7 +422,7 @@ TEST_F(StartWizardTest, WithoutTextsTheWizardLooksFinished) {
     chosen_->ClearThem();
     wizard_->resize(640, 480);
     ShowWizard();
-    EXPECT_EQ(wizard_->ButtonChooseTexts->Caption(), u"Choose Texts Now");
+    EXPECT_EQ(StripHotkey(wizard_->ButtonChooseTexts->Caption()), u"Choose Texts Now");
     const std::vector<std::string> faults = test_support::LayoutFaults(wizard_.get());
     EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
     EXPECT_TRUE(test_support::SaveWindowPicture(wizard_.get(), KN_TINDRAL_SHOTS "/start-wizard.png"));
