@@ -12,6 +12,7 @@
 #include "core/zudedevance/zudedevance_list.h"
 #include "genpack1/kdef_mini.h"
 #include "platform/testing/scoped_env.h"
+#include "platform/testing/window_checks.h"
 #include "platform/testing/workbook_reader.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/file_dialogs.h"
@@ -30,6 +31,7 @@
 #include "tindral/tests/tindral_window_fixture.h"
 
 #include <QCoreApplication>
+#include <QScreen>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -351,6 +353,27 @@ TEST_F(TindralCommandsTest, TheSpreadsheetExportHoldsTheDatesAndLinesThePlainTex
     const std::vector<std::u16string>& first = *(text_heading + 1);
     const auto date = std::find(text_heading->begin(), text_heading->end(), u"Date") - text_heading->begin();
     EXPECT_FALSE(first[static_cast<std::size_t>(date)].empty());
+}
+
+TEST_F(TindralCommandsTest, AResultSavedOnALargerScreenOpensWithinThisOne) {
+    // Saved from a window larger than this screen's available area, then
+    // opened again by File | Open in a window placed at the area's middle.
+    MakeZudedevance();
+    form_->Show();
+    Pump();
+    const QRect area = form_->screen()->availableGeometry();
+    const UnicodeString saved = Utf8ToUtf16(folder_ + "/large.tdr");
+    ASSERT_TRUE(form_->fData->SaveToFile(saved, area.height() * 2, area.width() * 2, 96));
+    form_->move(area.center());
+    Pump();
+    FileDialogTestMode files;
+    files.QueueAnswer(saved);
+    boxes_->QueueAnswer(mrNo); // the result shown is not saved again
+    form_->DoCommand(3);
+    Pump();
+    ASSERT_EQ(form_->fData->MainFile.filename, saved);
+    EXPECT_EQ(test_support::FrameOffScreenFault(form_.get()), "");
+    EXPECT_LE(form_->ClientWidget()->height(), area.height());
 }
 
 TEST_F(TindralCommandsTest, SaveAfterAResortWritesTheZudedevance) {

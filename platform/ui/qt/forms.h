@@ -87,6 +87,10 @@ public:
     int ShowModal();
     // The visible, enabled button marked as the form's default, else nullptr.
     TButton* DefaultButton() const;
+    // Moves the window so that its frame lies in its screen's available
+    // area (its title bar at least, when it is larger than the area); a
+    // window resizes itself through it when it shows.
+    void KeepFrameOnScreen();
 
 protected:
     bool IsWindow() const override { return true; }
@@ -101,9 +105,6 @@ protected:
 private:
     void AddMenuItems(QMenu* menu, TMenuItem* item);
     bool ShowModalInTestMode(int& answer);
-    // Moves the window so that its frame lies in its screen's available
-    // area (its title bar at least, when it is larger than the area).
-    void KeepFrameOnScreen();
     // The frame measured around the window, else one measured around an
     // earlier window: a window manager frames a window only once it is on
     // the screen.
