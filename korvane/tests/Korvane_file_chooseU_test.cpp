@@ -292,6 +292,24 @@ TEST_F(ChooserWindowTest, ShownWithChosenTextsItLooksFinished) {
     form_->hide();
 }
 
+// "highlight" selects every text of the folder listed, the first press in
+// each folder as in the first one; a second press in the same folder clears.
+TEST_F(ChooserWindowTest, HighlightSelectsTheTextsOfEachNewFolderAtItsFirstPress) {
+    for (const char16_t* name : {u"one/a.txt", u"one/b.txt", u"two/c.txt"})
+        File(name, 10);
+    form_->Show();
+    for (const char16_t* folder : {u"one", u"two"}) {
+        SCOPED_TRACE(Utf16ToUtf8(folder));
+        Go(folder);
+        form_->ButtonHighlightAll->Click();
+        EXPECT_EQ(form_->SelectedShellRows().size(),
+                  static_cast<std::size_t>(form_->ListView_Shell->ItemsCount()));
+        EXPECT_FALSE(form_->SelectedShellRows().empty());
+    }
+    form_->ButtonHighlightAll->Click();
+    EXPECT_TRUE(form_->SelectedShellRows().empty());
+}
+
 // The keyboard alone: Tab goes round every control, the notes box passing
 // it on; Enter away from the folder's list is OK; Escape closes the window.
 TEST_F(ChooserWindowTest, TabReachesEveryControlEnterIsOKAndEscapeCloses) {
