@@ -604,6 +604,9 @@ void TFormMainDec2019::FillLanguageList() {
     SafeSetItemIndex(*LanguageBox, box.selected);
     if (PageShown(mp_language_settings))
         ShowLanguageDetails();
+    // The choices read make their main language the suite's: at the start,
+    // and when the language chooser closes.
+    ShowSuiteLanguageInStatusBar();
 }
 
 void TFormMainDec2019::LanguageBoxChange(TObject* /*Sender*/) {

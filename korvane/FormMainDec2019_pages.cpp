@@ -423,8 +423,6 @@ void TFormMainDec2019::LanguageSettingsPage(bool fill, TObject* Sender) {
             TextMarkerBoxes[i]->SetText(TextMarkerShown(settings.standard_markers, i));
         return;
     }
-    if (StatusBar != nullptr && !StatusBar->Panels().empty())
-        StatusBar->Panels()[0].Text = LanguageBox->Text();
     TTextsett_rec32 settings{};
     GetTextSettings(settings);
     Tfixed_lang_details32& language = settings.language_info;

@@ -30,7 +30,9 @@
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QStyle>
 #include <QToolButton>
 #include <algorithm>
@@ -137,18 +139,19 @@ void TFormChooseTexts::CommandClick(TObject* Sender) {
 void TFormChooseTexts::BuildTopBar() {
     PanelTop = PlaceControl<TPanel>(this, u"PanelTop", 0, 0, 960, 76);
     SetAlign(*PanelTop, alTop);
-    ButtonClose = Button(PanelTop, u"ButtonClose", u"OK", 140, [this] { logic_->ButtonCloseClick(); });
-    ButtonBack = Button(PanelTop, u"ButtonBack", u"back", 204, [this] {
+    ButtonClose = Button(PanelTop, u"ButtonClose", u"&OK", 140, [this] { logic_->ButtonCloseClick(); });
+    ButtonBack = Button(PanelTop, u"ButtonBack", u"bac&k", 204, [this] {
         logic_->Back();
         ListView_Shell->SetFocus();
     });
     ButtonBack->SetHint(u"up one folder");
-    ButtonBrowse = Button(PanelTop, u"ButtonBrowse", u"browse", 225, [this] { ButtonBrowseClick(); });
+    ButtonBrowse = Button(PanelTop, u"ButtonBrowse", u"&browse", 225, [this] { ButtonBrowseClick(); });
     ButtonHighlightAll =
-        Button(PanelTop, u"ButtonHighlightAll", u"highlight", 226, [this] { logic_->HighlightAllClick(); });
+        Button(PanelTop, u"ButtonHighlightAll", u"&highlight", 226, [this] { logic_->HighlightAllClick(); });
     ButtonHighlightAll->SetHint(u"select all files");
-    ButtonAdvanced = Button(PanelTop, u"ButtonAdvanced", u"advanced", 320, [this] { ButtonAdvancedClick(); });
-    ButtonClear = Button(PanelTop, u"ButtonClear", u"clear", 132, [this] { logic_->RemoveSelected(); });
+    ButtonAdvanced =
+        Button(PanelTop, u"ButtonAdvanced", u"&advanced", 320, [this] { ButtonAdvancedClick(); });
+    ButtonClear = Button(PanelTop, u"ButtonClear", u"&clear", 132, [this] { logic_->RemoveSelected(); });
 
     LMDShellComboBox1 = PlaceControl<TElComboBox>(PanelTop, this, u"LMDShellComboBox1", 0, 0, 320, 24);
     LMDShellComboBox1->SetAutoHistory(true);
@@ -169,36 +172,37 @@ void TFormChooseTexts::BuildTopBar() {
     AdvOfficeComboBoxTool->SetItemIndex(0);
     AdvOfficeComboBoxTool->SetOnChange(TNotifyEvent(this, &TFormChooseTexts::ToolBoxChange));
 
-    ButtonFavouritesGet =
-        Button(PanelTop, u"ButtonFavouritesGet", u"get", 171, [this] { logic_->ButtonFavouritesGetClick(); });
-    ButtonSaveFavourites = Button(PanelTop, u"ButtonSaveFavourites", u"save", 1,
+    ButtonFavouritesGet = Button(PanelTop, u"ButtonFavouritesGet", u"&get", 171,
+                                 [this] { logic_->ButtonFavouritesGetClick(); });
+    ButtonSaveFavourites = Button(PanelTop, u"ButtonSaveFavourites", u"sa&ve", 1,
                                   [this] { logic_->ButtonSaveFavouritesClick(); });
     ButtonUnicodeTest =
-        Button(PanelTop, u"ButtonUnicodeTest", u"test", 361, [this] { logic_->ButtonUnicodeTestClick(); });
+        Button(PanelTop, u"ButtonUnicodeTest", u"&test", 361, [this] { logic_->ButtonUnicodeTestClick(); });
     ButtonUnicodeTest->SetHint(u"test the selected files' format");
-    AdvGlowButtonDateAndTime = Button(PanelTop, u"AdvGlowButtonDateAndTime", u"date and time", 360,
+    AdvGlowButtonDateAndTime = Button(PanelTop, u"AdvGlowButtonDateAndTime", u"&date and time", 360,
                                       [this] { logic_->AdvGlowButtonDateAndTimeClick(); });
     AdvGlowButtonDateAndTime->SetHint(u"set date and time for selected files");
 }
 
 void TFormChooseTexts::BuildAdvancedPanel() {
     AdvPanelAdvanced = PlaceControl<TAdvPanel>(PanelTop, this, u"AdvPanelAdvanced", 0, 76, 960, 34);
-    ButtonCheckFiles = Button(AdvPanelAdvanced, u"ButtonCheckFiles", u"check files exist", 38,
+    ButtonCheckFiles = Button(AdvPanelAdvanced, u"ButtonCheckFiles", u"check &files exist", 38,
                               [this] { logic_->ButtonCheckFilesClick(); });
-    ButtonViewinNotepad = Button(AdvPanelAdvanced, u"ButtonViewinNotepad", u"notepad", 216,
+    ButtonViewinNotepad = Button(AdvPanelAdvanced, u"ButtonViewinNotepad", u"&notepad", 216,
                                  [this] { logic_->ButtonViewinNotepadClick(); });
-    ButtonRandom = Button(AdvPanelAdvanced, u"ButtonRandom", u"random", 324, [this] {
+    ButtonRandom = Button(AdvPanelAdvanced, u"ButtonRandom", u"&random", 324, [this] {
         logic_->RandomClick();
         ListView_Shell->SetFocus();
     });
     ButtonRandom->SetHint(u"randomise the order");
-    ButtonDisplay = Button(AdvPanelAdvanced, u"ButtonDisplay", u"display", kDisplayImages[vsReport], nullptr);
+    ButtonDisplay =
+        Button(AdvPanelAdvanced, u"ButtonDisplay", u"dis&play", kDisplayImages[vsReport], nullptr);
     CheckBoxSubFolders =
         PlaceControl<TAdvOfficeCheckBox>(AdvPanelAdvanced, this, u"CheckBoxSubFolders", 0, 0, 110, 24);
-    CheckBoxSubFolders->SetCaption(u"sub-folders");
+    CheckBoxSubFolders->SetCaption(u"s&ub-folders");
     CheckBoxZips = PlaceControl<TAdvOfficeCheckBox>(AdvPanelAdvanced, this, u"CheckBoxZips", 0, 0, 110, 24);
-    CheckBoxZips->SetCaption(u".zip files");
-    ButtonSaveTextList = Button(AdvPanelAdvanced, u"ButtonSaveTextList", u"save list", 2,
+    CheckBoxZips->SetCaption(u".&zip files");
+    ButtonSaveTextList = Button(AdvPanelAdvanced, u"ButtonSaveTextList", u"save &list", 2,
                                 [this] { logic_->ButtonSaveTextListClick(); });
 }
 
@@ -227,8 +231,11 @@ void TFormChooseTexts::BuildLists() {
         return HandleKey(key, modifiers, ListView_Shell);
     });
 
-    ButtonStore = Button(this, u"ButtonStore", u">>", 0, [this] { logic_->StoreSelectedItems(); });
-    ButtonStore->SetHint(u"store");
+    ButtonStore = Button(this, u"ButtonStore", u">>", 0, [this] { StoreSelected(); });
+    // The arrow has no letter of its own to underline.
+    ButtonStore->SetHint(u"store (Alt+S)");
+    if (auto* arrow = ButtonStore->findChild<QToolButton*>())
+        arrow->setShortcut(QKeySequence(Qt::ALT | Qt::Key_S));
 
     ListViewStored = PlaceControl<TVirtualListView>(this, u"ListViewStored", 500, 110, 460, 300);
     ListViewStored->SetColumns({{u"Folder", 160, false},
@@ -252,6 +259,9 @@ void TFormChooseTexts::BuildLists() {
 
     MemoNotes = PlaceControl<TMemo>(this, u"MemoNotes", 500, 414, 460, 96);
     MemoNotes->SetText(kNotesText);
+    // Tab goes on to the next control, as everywhere else in the window.
+    if (auto* notes = MemoNotes->findChild<QPlainTextEdit*>())
+        notes->setTabChangesFocus(true);
 }
 
 void TFormChooseTexts::BuildMenus() {
@@ -269,7 +279,7 @@ void TFormChooseTexts::BuildMenus() {
 
     PopupMenuShell = new TPopupMenu(this);
     PopupMenuShell->SetName(u"PopupMenuShell");
-    MenuItem(PopupMenuShell, u"Store1", u"store", 0, [this] { logic_->StoreSelectedItems(); });
+    MenuItem(PopupMenuShell, u"Store1", u"store", 0, [this] { StoreSelected(); });
     MenuItem(PopupMenuShell, u"ViewNotepad1", u"view (Notepad)", 216,
              [this] { logic_->ButtonViewinNotepadClick(); });
     MenuItem(PopupMenuShell, u"Refresh1", u"refresh", 33, [this] { logic_->ListShellFolder(); });
@@ -487,6 +497,12 @@ void TFormChooseTexts::StoredSelectItem(TObject* /*Sender*/) {
         logic_->ChosenRowClicked(row);
 }
 
+void TFormChooseTexts::StoreSelected() {
+    storing_ = true;
+    logic_->StoreSelectedItems();
+    storing_ = false;
+}
+
 void TFormChooseTexts::ShellDragOver(TObject* /*Sender*/, TObject* Source, int /*X*/, int /*Y*/,
                                      bool& Accept) {
     // Rows of any list view are taken; only the left list's are stored.
@@ -496,7 +512,7 @@ void TFormChooseTexts::ShellDragOver(TObject* /*Sender*/, TObject* Source, int /
 void TFormChooseTexts::ShellDragDrop(TObject* /*Sender*/, TObject* Source, int /*X*/, int /*Y*/) {
     if (Source == ListView_Shell) {
         TakeLastActiveTool();
-        logic_->StoreSelectedItems();
+        StoreSelected();
     } else {
         ListView_Shell->SetFocus();
     }
@@ -513,12 +529,24 @@ bool TFormChooseTexts::HandleKey(int key, Qt::KeyboardModifiers modifiers, TVirt
         return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (list != ListView_Shell || ListView_Shell->ItemFocused() < 0)
+        // Enter opens a row of the left list; anywhere else it is OK.
+        if (list == ListView_Shell) {
+            if (ListView_Shell->ItemFocused() < 0)
+                return false;
+            logic_->OpenShellRow(ListView_Shell->ItemFocused());
+            return true;
+        }
+        if (!ButtonClose->isEnabled())
             return false;
-        logic_->OpenShellRow(ListView_Shell->ItemFocused());
+        ButtonClose->Click();
         return true;
     case Qt::Key_Escape:
-        logic_->CurrentList().StopCollecting();
+        // Escape stops texts being stored; otherwise it closes the window
+        // as its title bar does.
+        if (storing_)
+            logic_->CurrentList().StopCollecting();
+        else
+            Close();
         return true;
     case Qt::Key_Delete:
         if (list != ListViewStored)
@@ -540,12 +568,12 @@ bool TFormChooseTexts::HandleKey(int key, Qt::KeyboardModifiers modifiers, TVirt
 }
 
 void TFormChooseTexts::keyPressEvent(QKeyEvent* event) {
-    // Typing in the boxes keeps its keys.
+    // Typing in the boxes keeps its keys; Escape is no typing.
     QWidget* focus = QApplication::focusWidget();
     const bool typing = focus != nullptr && (AdvOfficeComboBoxFileSpecs->Widget()->isAncestorOf(focus) ||
                                              LMDShellComboBox1->Widget()->isAncestorOf(focus) ||
                                              MemoNotes->Widget()->isAncestorOf(focus));
-    if (!typing && HandleKey(event->key(), event->modifiers(), nullptr))
+    if ((!typing || event->key() == Qt::Key_Escape) && HandleKey(event->key(), event->modifiers(), nullptr))
         return;
     TTMSStyleableRepositoryForm::keyPressEvent(event);
 }

@@ -152,6 +152,8 @@ private:
     void StatusBarPanelClick(TObject* Sender, std::int32_t PanelIndex);
     void ShellRowData(std::int32_t row, TListRowData& data);
     void ChosenRowData(std::int32_t row, TListRowData& data);
+    // Stores the left list's selected rows; Escape meanwhile stops it.
+    void StoreSelected();
     void ShellDragOver(TObject* Sender, TObject* Source, int X, int Y, bool& Accept);
     void ShellDragDrop(TObject* Sender, TObject* Source, int X, int Y);
     // Buttons and menu items run their command through CommandClick.
@@ -173,6 +175,7 @@ private:
     // The hub's value the chooser last took; a change means a tool spoke.
     tool_type hub_tool_seen_ = tt_no_tool_at_all;
     bool closing_by_ok_ = false;
+    bool storing_ = false;
     int hourglass_depth_ = 0;
 };
 

@@ -113,6 +113,8 @@ void TChooseTextsLogic::ListShellFolder() {
                         &FListOfAFolder, false, ShellSortColumn, true, shell_);
     }
     view_.SelectShellRows({});
+    // Nothing is highlighted in a new listing: the next "highlight" selects.
+    fbtnHighlightAllPressed = false;
     view_.SetShellRowCount(FListOfAFolder.Count());
     if (FListOfAFolder.Count() > 0)
         view_.MakeShellRowVisible(0);

@@ -97,6 +97,7 @@ TConcSortForm::TConcSortForm(TComponent* owner) : TTMSStyleableRepositoryForm(ow
     ButtonOK = PlaceControl<TButton>(this, u"ButtonOK", 236, 316, 110, 30);
     ButtonOK->SetCaption(u"OK");
     ButtonOK->SetOnClick(TNotifyEvent(this, &TConcSortForm::OKClick));
+    ButtonOK->SetDefault(true);
     SetImagesAndNumberForButton(ButtonOK, kOKPicture);
     SetImagesAndNumberForButton(ButtonHelp, kHelpPicture);
     StatusBar1 = PlaceControl<TLabel>(this, u"StatusBar1", 8, 356, 344, 22);

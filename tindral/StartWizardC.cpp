@@ -13,6 +13,7 @@
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/qt/menu_extras.h"
 #include "platform/ui/qt/place_control.h"
 #include "platform/win/messages.h"
 #include "sharedbuf/sharedbufShareUnit1.h"
@@ -123,6 +124,7 @@ TFormStartWizardC::TFormStartWizardC(TComponent* owner, HWND main_window)
     ButtonOK = PlaceControl<TButton>(this, u"ButtonOK", 380, 450, 120, 30);
     ButtonOK->SetCaption(u"OK");
     ButtonOK->SetOnClick(TNotifyEvent(this, &TFormStartWizardC::OKClick));
+    ButtonOK->SetDefault(true);
     SetImagesAndNumberForButton(ButtonHelp, kHelpPicture);
     SetImagesAndNumberForButton(ButtonOK, kOKPicture);
     PopupMenu1 = new TPopupMenu(this);
@@ -354,11 +356,11 @@ void TFormStartWizardC::ShowTextsState() {
             LabelMake->SetCaption(Format(u"You can make one %s based on these files...", {kind}));
         }
         LabelTexts->SetCaption(text);
-        ButtonChooseTexts->SetCaption(u"Change Selection");
+        ButtonChooseTexts->SetCaption(u"&Change Selection");
     } else {
         LabelTexts->SetCaption(Format(u"To make a %s, you need to choose one or more text files.", {kind}));
         LabelMake->SetCaption(u"");
-        ButtonChooseTexts->SetCaption(u"Choose Texts Now");
+        ButtonChooseTexts->SetCaption(u"&Choose Texts Now");
         ShowPage(wp_texts);
     }
 }
@@ -598,7 +600,7 @@ void TFormStartWizardC::ChooseTextsClick(TObject*) {
     if (!PostControllerCommand(kChooseTextsCommand))
         MessageBox(Tool_Name(tt_shell) + u" does not answer, so the texts cannot be chosen now. Close " +
                        Tool_Name(tt_shell) + u" and start it again.",
-                   ButtonChooseTexts->Caption(), MB_ICONWARNING);
+                   StripHotkey(ButtonChooseTexts->Caption()), MB_ICONWARNING);
 }
 
 void TFormStartWizardC::HelpClick(TObject*) {
@@ -625,8 +627,9 @@ void TFormStartWizardC::WndProc(TMessage& Message) {
             AddAnySingleCharsToPopupMenu();
         // The chooser tells the window that asked for texts, which is this
         // wizard while it is open; the main window owns the chosen texts and
-        // shows the wizard again with them.
-        else if (code == kReloadChosenTextsCommand)
+        // shows the wizard again with them. A wizard cancelled meanwhile
+        // stays closed: the texts chosen are read again at the next start.
+        else if (code == kReloadChosenTextsCommand && isVisible())
             PostMessage(main_window_, Message.Msg, Message.WParam, Message.LParam);
         return;
     }
@@ -733,6 +736,14 @@ void TFormStartWizardC::ShowPage(TWizardPage page) {
     showing_page_ = true;
     PageControl1->SetActivePageIndex(page);
     showing_page_ = false;
+    // The word is typed at once, over the last one; the examples are only
+    // read.
+    if (page == wp_search_word && ComboBoxSearchWord->Enabled())
+        if (auto* box = ComboBoxSearchWord->Widget()->findChild<QComboBox*>()) {
+            box->setFocus();
+            if (box->lineEdit() != nullptr)
+                box->lineEdit()->selectAll();
+        }
 }
 
 std::unique_ptr<QMenu> TFormStartWizardC::BoxPopupMenu(TComboBox* Box) {

@@ -461,7 +461,7 @@ bool TFormTindral::StartOpeningFile(TForm* Form) {
     FinishOpeningFile(loaded);
     if (loaded) {
         Global_ToolWindows()->Last_actions |= kFileOpened;
-        ApplySavedWindowSize(4000, 4000);
+        ApplySavedWindowSizeWithinScreen();
     }
     Global_Busy_Dont_Show_Data = false;
     Screen.SetCursor(crDefault);

@@ -987,7 +987,14 @@ void TKNBaseLemmaMatchCapableList::DoExportaCellToExcel(const TColRowAndSheet& T
     case ddt_dateplot:
         ExportTimelineCell(ThisCellRec, data, ADataRow);
         break;
-    default: // a julian date writes nothing
+    case ddt_julian_date: {
+        // The date as the grid and the text export show it.
+        TGrid_data_rec shown = data;
+        FormatDataAsString(shown);
+        sheetbridge::SetACellString(ThisCellRec.RowNum, ThisCellRec.Colnum, ShownText(shown));
+        break;
+    }
+    default:
         break;
     }
 }

@@ -92,10 +92,12 @@ void TZudedevanceList::ExportConcLineToExcel(const TGrid_data_rec& dr, const TCo
     const TTMSStyleNumber style = GetCurrentTMSStyle();
     const TColor tags = GetWordHandling4Colour(style, kTagsColourItem, tct_text);
     const TColor first_sort = GetWordHandling4Colour(style, kFirstSortColourItem, tct_text);
+    // The contexts carry their own blanks beside the hit, as the grid and
+    // the text export show them.
     const TThreeSectionsOFConcLine three = ConcLinein3Sections(dr);
     sheetbridge::SetACellHTMLString(
         ThisCellRec.RowNum, ThisCellRec.Colnum,
-        Format(u"%s <b><font color = \"#%s\">%s</font></b> %s",
+        Format(u"%s<b><font color = \"#%s\">%s</font></b>%s",
                {WithColouredTags(three.left_context, tags), HexRGB(first_sort),
                 WithColouredTags(three.coloured_hit, tags), WithColouredTags(three.right_context, tags)}));
 }

@@ -104,6 +104,10 @@ protected:
             lcids.push_back(static_cast<std::uint32_t>(reinterpret_cast<intptr_t>(items.Objects(i))));
         return lcids;
     }
+    // What the status bar's language panel names.
+    std::string LanguagePanel() const {
+        return Utf16ToUtf8(form_->StatusBar->Bar().Panel(tusp_entries).Text);
+    }
     std::uint32_t ChosenLcid() const {
         const int index = form_->LanguageBox->ItemIndex();
         return index < 0 ? 0 : BoxLcids()[static_cast<std::size_t>(index)];
@@ -121,6 +125,9 @@ TEST_F(MainWindowLanguagesTest, ThePreferredLanguageIsChosenAndAToolCanChooseAno
     ASSERT_EQ(lcids.size(), 3u);
     EXPECT_EQ(ChosenLcid(), 1049u);
     EXPECT_EQ(CurrentLcid(), 1049u);
+    // From the start the status bar names the language the choices made
+    // the suite's.
+    EXPECT_EQ(LanguagePanel().rfind("Russian", 0), 0u) << LanguagePanel();
 
     const auto german =
         static_cast<std::int32_t>(std::find(lcids.begin(), lcids.end(), 1031u) - lcids.begin());
@@ -130,8 +137,7 @@ TEST_F(MainWindowLanguagesTest, ThePreferredLanguageIsChosenAndAToolCanChooseAno
     EXPECT_EQ(CurrentLcid(), 1031u);
     EXPECT_EQ(form_->ActivePage(), mp_language_settings);
     // The status bar names the language the tool chose, as the page does.
-    const UnicodeString shown = form_->StatusBar->Bar().Panel(tusp_entries).Text;
-    EXPECT_EQ(shown.rfind(u"German", 0), 0u) << Utf16ToUtf8(shown);
+    EXPECT_EQ(LanguagePanel().rfind("German", 0), 0u) << LanguagePanel();
 
     // One past the last language changes nothing.
     form_->ShowPage(mp_main_settings);
@@ -152,6 +158,7 @@ TEST_F(MainWindowLanguagesTest, Command560RereadsTheChoicesAndEditLanguagesStart
     EXPECT_EQ(BoxLcids().size(), 2u);
     EXPECT_EQ(ChosenLcid(), 1106u);
     EXPECT_EQ(CurrentLcid(), 1106u);
+    EXPECT_EQ(LanguagePanel().rfind("Welsh", 0), 0u) << LanguagePanel();
     EXPECT_EQ(form_->ActivePage(), mp_language_settings);
     EXPECT_NE(UnicodeString(GetNamesOfFavouriteLanguages()).find(u'\t'), UnicodeString::npos);
 

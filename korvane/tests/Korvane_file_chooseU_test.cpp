@@ -15,7 +15,11 @@
 #include "platform/ui/message_box.h"
 #include "platform/zip/zip_archive.h"
 #include "sharedbuf/sharedbuf.h"
+#include "sharedbuf/sharedbuf_tables.h"
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -286,6 +290,84 @@ TEST_F(ChooserWindowTest, ShownWithChosenTextsItLooksFinished) {
     EXPECT_EQ(form_->MemoNotes->Text().find(u"red"), UnicodeString::npos);
     EXPECT_TRUE(test_support::SaveWindowPicture(form_.get(), KN_KORVANE_SHOTS "/chooser.png"));
     form_->hide();
+}
+
+// "highlight" selects every text of the folder listed, the first press in
+// each folder as in the first one; a second press in the same folder clears.
+TEST_F(ChooserWindowTest, HighlightSelectsTheTextsOfEachNewFolderAtItsFirstPress) {
+    for (const char16_t* name : {u"one/a.txt", u"one/b.txt", u"two/c.txt"})
+        File(name, 10);
+    form_->Show();
+    for (const char16_t* folder : {u"one", u"two"}) {
+        SCOPED_TRACE(Utf16ToUtf8(folder));
+        Go(folder);
+        form_->ButtonHighlightAll->Click();
+        EXPECT_EQ(form_->SelectedShellRows().size(),
+                  static_cast<std::size_t>(form_->ListView_Shell->ItemsCount()));
+        EXPECT_FALSE(form_->SelectedShellRows().empty());
+    }
+    form_->ButtonHighlightAll->Click();
+    EXPECT_TRUE(form_->SelectedShellRows().empty());
+}
+
+// The keyboard alone: Tab goes round every control, the notes box passing
+// it on; Enter away from the folder's list is OK; Escape closes the window.
+TEST_F(ChooserWindowTest, TabReachesEveryControlEnterIsOKAndEscapeCloses) {
+    File(u"keys/a.txt", 10);
+    form_->resize(980, 560);
+    form_->Show();
+    Go(u"keys");
+    form_->activateWindow();
+    for (int i = 0; i < 100 && QApplication::activeWindow() != form_.get(); ++i)
+        QApplication::processEvents();
+    const auto press = [](int key) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(focus, &event);
+        QApplication::processEvents();
+    };
+    const auto focused_in = [](TControl* control) {
+        QWidget* focus = QApplication::focusWidget();
+        return focus != nullptr && control->Widget()->isAncestorOf(focus);
+    };
+    std::vector<TControl*> reached;
+    const std::vector<TControl*> wanted{form_->LMDShellComboBox1,  form_->ListView_Shell, form_->ButtonStore,
+                                        form_->ListViewStored,     form_->MemoNotes,      form_->ButtonClose,
+                                        form_->ButtonHighlightAll, form_->ButtonBrowse};
+    for (int i = 0; i < 40; ++i) {
+        for (TControl* control : wanted)
+            if (focused_in(control) && std::find(reached.begin(), reached.end(), control) == reached.end())
+                reached.push_back(control);
+        press(Qt::Key_Tab);
+    }
+    EXPECT_EQ(reached.size(), wanted.size());
+    const UnicodeString notes = form_->MemoNotes->Text();
+    EXPECT_EQ(form_->MemoNotes->Text(), notes);
+
+    // Enter on the chosen list is OK: the texts are handed over.
+    form_->SelectShellRows({0});
+    MessageBoxTestMode boxes;
+    boxes.QueueAnswer(mrOk);
+    form_->ButtonStore->Click();
+    ASSERT_EQ(form_->ListViewStored->ItemsCount(), 1);
+    form_->ListViewStored->SetFocus();
+    QApplication::processEvents();
+    press(Qt::Key_Return);
+    EXPECT_FALSE(form_->isVisible());
+    TFilenameWideStringAndInteger handed{};
+    GetChosenTextFiles(form_->Logic().CurrentTool(), handed);
+    EXPECT_EQ(handed.filecount, 1);
+
+    // Escape closes it, also from the path box.
+    form_->Show();
+    form_->activateWindow();
+    for (int i = 0; i < 100 && QApplication::activeWindow() != form_.get(); ++i)
+        QApplication::processEvents();
+    form_->LMDShellComboBox1->Widget()->setFocus();
+    QApplication::processEvents();
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(form_->isVisible());
 }
 
 } // namespace

@@ -201,6 +201,8 @@ public:
     // The window takes the client size saved with the holder's file, at most
     // the maxima.
     void ApplySavedWindowSize(std::int32_t MaxHeight, std::int32_t MaxWidth);
+    // The same within the available area of the screen the window is on.
+    void ApplySavedWindowSizeWithinScreen();
     // Opening a member of a batch zip, before (Loaded false) and after it is
     // read; false when the user cancelled closing the data shown.
     bool FinishBatchMemberOpen(bool Loaded, TKorvaneList ListType, const UnicodeString& ZipName,

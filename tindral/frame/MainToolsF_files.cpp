@@ -24,6 +24,7 @@
 #include "tindral/frame/MainToolsF_logic.h"
 #include "tindral/frame/multi_tool_base_files.h"
 
+#include <QScreen>
 #include <sys/stat.h>
 #include <utime.h>
 
@@ -264,6 +265,14 @@ void TMainToolsForm::ApplySavedWindowSize(std::int32_t MaxHeight, std::int32_t M
         resize(this->width(), height.value + extra_height);
     if (width.b != 0)
         resize(width.value + extra_width, this->height());
+    // A size saved on a larger screen is no reason to leave this one.
+    KeepFrameOnScreen();
+}
+
+void TMainToolsForm::ApplySavedWindowSizeWithinScreen() {
+    const QScreen* shown_on = screen();
+    const QRect area = shown_on != nullptr ? shown_on->availableGeometry() : QRect(0, 0, 4000, 4000);
+    ApplySavedWindowSize(area.height(), area.width());
 }
 
 bool TMainToolsForm::FinishBatchMemberOpen(bool Loaded, TKorvaneList ListType, const UnicodeString& ZipName,

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <vector>
 
 namespace kn {
 
@@ -76,18 +77,22 @@ int SaveQuestionAnswer(bool anything_modified, bool ask_setting, const std::func
 }
 
 UnicodeString ModifiedKindsText(const TKorvaneList_set& kinds) {
-    UnicodeString text;
+    std::vector<UnicodeString> names;
     for (int k = 0; k < kListTypeCount; ++k) {
         const auto kind = static_cast<TKorvaneList>(k);
         if (!kinds.Contains(kind))
             continue;
-        const UnicodeString name = ListKindName(kind);
         // Two kinds may share a name; it is shown once.
-        if (text == name || text.find(u", " + name) != UnicodeString::npos || text.starts_with(name + u", "))
-            continue;
-        if (!text.empty())
-            text += u", ";
-        text += name;
+        const UnicodeString name = ListKindName(kind);
+        if (std::find(names.begin(), names.end(), name) == names.end())
+            names.push_back(name);
+    }
+    // Read as a sentence: "the zudedevance, plot and notes".
+    UnicodeString text;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i > 0)
+            text += i + 1 == names.size() ? u" and " : u", ";
+        text += names[i];
     }
     return text;
 }

@@ -28,7 +28,7 @@ int SaveQuestionAnswer(bool anything_modified, bool ask_setting, const std::func
                        const std::function<bool()>& save);
 
 // The names of the modified list kinds as the save question shows them,
-// joined by ", ".
+// joined by ", " and the last by " and ".
 UnicodeString ModifiedKindsText(const TKorvaneList_set& kinds);
 
 // Whether to offer showing tags as prefixes in a list: only for a list

@@ -7,6 +7,12 @@
 #include "suite/Tool_imagelists.h"
 #include "tindral/Concsort.h"
 
+#include <QCheckBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
@@ -161,6 +167,29 @@ TEST_F(ConcSortTest, ShownAsTheProgramShowsItTheDialogLooksFinished) {
             (KN_TINDRAL_SHOTS "/zudedevance-sort-" + std::to_string(level + 1) + ".png").c_str()));
     }
     form->hide();
+}
+
+TEST_F(ConcSortTest, ReturnPressesOKWhereverTheFocusIsAndLeavesTheOrderAsShown) {
+    // Shown as the program shows it, answered at the keyboard.
+    boxes.reset();
+    const std::function<QWidget*()> targets[] = {
+        [&] { return form->DirectionButtons[0]->findChild<QPushButton*>(); },
+        [&] { return form->SortLists[0]->findChild<QListWidget*>(); },
+        [&] { return form->CaseSensitiveBoxes[0]->findChild<QCheckBox*>(); },
+    };
+    for (const auto& target : targets) {
+        QTimer::singleShot(0, form.get(), [&] {
+            QWidget* control = target();
+            ASSERT_NE(control, nullptr);
+            control->setFocus();
+            QTest::keyClick(control, Qt::Key_Return);
+        });
+        // A dialog that Return does not close is closed after a while.
+        QTimer::singleShot(10000, form.get(), [&] { form->SetModalResult(mrCancel); });
+        EXPECT_EQ(form->ShowModal(), mrOk);
+        EXPECT_EQ(sort.ascending_orders[0], 1);
+        EXPECT_EQ(form->DirectionButtons[0]->Caption(), u"ascending");
+    }
 }
 
 TEST_F(ConcSortTest, AnActiveLevelOnTheHighlightedCollocateIsReported) {

@@ -9,6 +9,7 @@
 #include "platform/testing/window_checks.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/qt/menu_extras.h"
 #include "platform/win/messages.h"
 #include "platform/win/programs.h"
 #include "sharedbuf/sharedbufShareUnit1.h"
@@ -407,6 +408,8 @@ TEST_F(StartWizardTest, TheChoosersAnswerGoesOnToTheMainWindowThatHoldsTheTexts)
             told.push_back(m.WParam & 0xFFFF);
     });
     TFormStartWizardC wizard(nullptr, main);
+    wizard.Widget()->setAttribute(Qt::WA_DontShowOnScreen);
+    wizard.Show();
     ASSERT_TRUE(PostMessage(wizard.Handle(), kMsgCommand, 1241 | 16u << 16, 0));
     // The wizard's own message, then the one it passes on.
     for (int round = 0; round < 10 && told.empty(); ++round)
@@ -419,7 +422,7 @@ TEST_F(StartWizardTest, WithoutTextsTheWizardLooksFinished) {
     chosen_->ClearThem();
     wizard_->resize(640, 480);
     ShowWizard();
-    EXPECT_EQ(wizard_->ButtonChooseTexts->Caption(), u"Choose Texts Now");
+    EXPECT_EQ(StripHotkey(wizard_->ButtonChooseTexts->Caption()), u"Choose Texts Now");
     const std::vector<std::string> faults = test_support::LayoutFaults(wizard_.get());
     EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
     EXPECT_TRUE(test_support::SaveWindowPicture(wizard_.get(), KN_TINDRAL_SHOTS "/start-wizard.png"));

@@ -12,6 +12,8 @@
 #include "core/zudedevance/zudedevance_list.h"
 #include "genpack1/kdef_mini.h"
 #include "platform/testing/scoped_env.h"
+#include "platform/testing/window_checks.h"
+#include "platform/testing/workbook_reader.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/file_dialogs.h"
 #include "platform/ui/message_box.h"
@@ -29,12 +31,15 @@
 #include "tindral/tests/tindral_window_fixture.h"
 
 #include <QCoreApplication>
+#include <QScreen>
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <regex>
 #include <unistd.h>
 
 namespace kn {
@@ -62,6 +67,56 @@ protected:
         form_->DoCommand(1);
         return test_support::PumpUntil([&] { return std::filesystem::exists(saved); },
                                        std::chrono::seconds(10));
+    }
+    // The export of the command (2 Plain Text, 28 Excel spreadsheet) under
+    // the name its dialog proposes beside love.tdr, OK pressed and "View it
+    // now?" answered No; its path, or empty when none came.
+    std::string Exported(std::int32_t command) {
+        const auto ours = [](const std::filesystem::path& path) {
+            return path.filename().string().starts_with("love_Zudedevance list");
+        };
+        for (const auto& entry : std::filesystem::directory_iterator(folder_))
+            if (ours(entry.path()))
+                std::filesystem::remove(entry.path());
+        Pump();
+        boxes_->ClearTranscript();
+        boxes_->QueueAnswers({mrOk, mrNo});
+        form_->DoCommand(command);
+        Pump();
+        std::string exported;
+        test_support::PumpUntil(
+            [&] {
+                for (const auto& entry : std::filesystem::directory_iterator(folder_))
+                    if (ours(entry.path()))
+                        exported = entry.path().string();
+                return !exported.empty();
+            },
+            std::chrono::seconds(10));
+        return exported;
+    }
+    using Rows = std::vector<std::vector<std::u16string>>;
+    // A text export's rows (UTF-16 little-endian with a mark, CR LF lines),
+    // split at its tabs.
+    static Rows TextExportRows(const std::string& file) {
+        const std::string bytes = test_support::ReadWholeFile(file);
+        std::u16string text;
+        for (std::size_t i = 2; i + 1 < bytes.size(); i += 2)
+            text += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
+                                          static_cast<unsigned char>(bytes[i + 1]) << 8);
+        Rows rows;
+        for (std::size_t start = 0, end; (end = text.find(u"\r\n", start)) != std::u16string::npos;
+             start = end + 2) {
+            std::vector<std::u16string> fields;
+            const std::u16string line = text.substr(start, end - start);
+            for (std::size_t from = 0, tab;; from = tab + 1) {
+                tab = line.find(u'\t', from);
+                fields.push_back(line.substr(from, tab == std::u16string::npos ? tab : tab - from));
+                if (tab == std::u16string::npos)
+                    break;
+            }
+            rows.push_back(fields);
+        }
+        return rows;
     }
     std::string BoxesSaid() const {
         std::string said;
@@ -221,47 +276,13 @@ TEST_F(TindralCommandsTest, APlainTextExportLeavesEmptyTheCellsTheGridShowsEmpty
     MakeZudedevance();
     // Saved as love.tdr, the result proposes its export beside it.
     ASSERT_TRUE(SavedAsLoveTdr());
-    Pump();
-    boxes_->ClearTranscript();
-    // The export dialog's OK, then "View it now?" answered No.
-    boxes_->QueueAnswers({mrOk, mrNo});
-    form_->DoCommand(2);
-    Pump();
-    // The export beside the result, under the name its dialog proposed.
-    std::string exported;
-    ASSERT_TRUE(test_support::PumpUntil(
-        [&] {
-            for (const auto& entry : std::filesystem::directory_iterator(folder_))
-                if (entry.path().filename().string().starts_with("love_Zudedevance list"))
-                    exported = entry.path().string();
-            return !exported.empty();
-        },
-        std::chrono::seconds(10)))
-        << BoxesSaid();
-    // UTF-16 little-endian with a mark, CR LF lines, tab-separated fields.
-    const std::string bytes = test_support::ReadWholeFile(exported);
-    ASSERT_GE(bytes.size(), 2u);
-    std::u16string text;
-    for (std::size_t i = 2; i + 1 < bytes.size(); i += 2)
-        text += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
-                                      static_cast<unsigned char>(bytes[i + 1]) << 8);
-    std::vector<std::vector<std::u16string>> rows;
-    for (std::size_t start = 0, end; (end = text.find(u"\r\n", start)) != std::u16string::npos;
-         start = end + 2) {
-        std::vector<std::u16string> fields;
-        const std::u16string line = text.substr(start, end - start);
-        for (std::size_t from = 0, tab;; from = tab + 1) {
-            tab = line.find(u'\t', from);
-            fields.push_back(line.substr(from, tab == std::u16string::npos ? tab : tab - from));
-            if (tab == std::u16string::npos)
-                break;
-        }
-        rows.push_back(fields);
-    }
+    const std::string exported = Exported(2);
+    ASSERT_FALSE(exported.empty()) << BoxesSaid();
+    const Rows rows = TextExportRows(exported);
     const auto heading = std::find_if(rows.begin(), rows.end(), [](const auto& fields) {
         return std::find(fields.begin(), fields.end(), u"Set") != fields.end();
     });
-    ASSERT_NE(heading, rows.end()) << Utf16ToUtf8(text);
+    ASSERT_NE(heading, rows.end());
     std::vector<std::size_t> columns;
     for (const char16_t* name : {u"Set", u"Tag", u"Head. #", u"Head. Pos."}) {
         const auto at = std::find(heading->begin(), heading->end(), name);
@@ -269,13 +290,90 @@ TEST_F(TindralCommandsTest, APlainTextExportLeavesEmptyTheCellsTheGridShowsEmpty
         columns.push_back(static_cast<std::size_t>(at - heading->begin()));
     }
     const std::size_t lines = static_cast<std::size_t>(rows.end() - heading - 1);
-    EXPECT_EQ(lines, 6u) << Utf16ToUtf8(text);
+    EXPECT_EQ(lines, 6u);
     for (auto row = heading + 1; row != rows.end(); ++row) {
         for (const std::size_t column : columns) {
             ASSERT_LT(column, row->size());
             EXPECT_EQ(Utf16ToUtf8((*row)[column]), "") << Utf16ToUtf8((*heading)[column]);
         }
     }
+}
+
+TEST_F(TindralCommandsTest, TheSpreadsheetExportHoldsTheDatesAndLinesThePlainTextHas) {
+    // Save As | Plain Text and Save As | Excel spreadsheet of the same grid:
+    // every cell of the workbook reads as the text export's.
+    MakeZudedevance();
+    ASSERT_TRUE(SavedAsLoveTdr());
+    const std::string text = Exported(2);
+    ASSERT_FALSE(text.empty()) << BoxesSaid();
+    const Rows text_rows = TextExportRows(text);
+    const std::string sheet = Exported(28);
+    ASSERT_FALSE(sheet.empty()) << BoxesSaid();
+
+    const auto text_heading = std::find_if(text_rows.begin(), text_rows.end(), [](const auto& fields) {
+        return std::find(fields.begin(), fields.end(), u"Date") != fields.end();
+    });
+    ASSERT_NE(text_heading, text_rows.end());
+    test_support::Workbook book(Utf8ToUtf16(sheet));
+    const std::vector<std::vector<std::string>> cells = book.Rows(book.Sheet(1));
+    const auto sheet_heading = std::find_if(cells.begin(), cells.end(), [](const auto& row) {
+        return std::find(row.begin(), row.end(), "Date") != row.end();
+    });
+    ASSERT_NE(sheet_heading, cells.end());
+    ASSERT_EQ(cells.end() - sheet_heading, text_rows.end() - text_heading);
+
+    int dates = 0;
+    for (std::size_t t = 0; t < text_heading->size(); ++t) {
+        const std::string name = Utf16ToUtf8((*text_heading)[t]);
+        const auto at = std::find(sheet_heading->begin(), sheet_heading->end(), name);
+        ASSERT_NE(at, sheet_heading->end()) << name;
+        const auto column = static_cast<std::size_t>(at - sheet_heading->begin());
+        for (std::ptrdiff_t r = 1; r < text_rows.end() - text_heading; ++r) {
+            const std::vector<std::u16string>& text_row = *(text_heading + r);
+            const std::vector<std::string>& sheet_row = *(sheet_heading + r);
+            const std::string expected = t < text_row.size() ? Utf16ToUtf8(text_row[t]) : "";
+            const std::string got = column < sheet_row.size() ? sheet_row[column] : "";
+            // A number is the workbook's own, shown with the decimals of
+            // the text (and its format's percent sign).
+            const std::string plain = std::regex_replace(expected, std::regex("[,%]"), "");
+            if (!plain.empty() && !got.empty() && std::isdigit(static_cast<unsigned char>(got[0])) &&
+                plain.find_first_not_of("0123456789.") == std::string::npos) {
+                const std::size_t point = plain.find('.');
+                const int decimals =
+                    point == std::string::npos ? 0 : static_cast<int>(plain.size() - point - 1);
+                EXPECT_NEAR(std::stod(got), std::stod(plain), 0.5 * std::pow(10.0, -decimals) + 1e-9)
+                    << name << " row " << r;
+            } else
+                EXPECT_EQ(got, expected) << name << " row " << r;
+        }
+        if (name == "Date")
+            dates = static_cast<int>(text_rows.end() - text_heading - 1);
+    }
+    EXPECT_EQ(dates, 6);
+    const std::vector<std::u16string>& first = *(text_heading + 1);
+    const auto date = std::find(text_heading->begin(), text_heading->end(), u"Date") - text_heading->begin();
+    EXPECT_FALSE(first[static_cast<std::size_t>(date)].empty());
+}
+
+TEST_F(TindralCommandsTest, AResultSavedOnALargerScreenOpensWithinThisOne) {
+    // Saved from a window larger than this screen's available area, then
+    // opened again by File | Open in a window placed at the area's middle.
+    MakeZudedevance();
+    form_->Show();
+    Pump();
+    const QRect area = form_->screen()->availableGeometry();
+    const UnicodeString saved = Utf8ToUtf16(folder_ + "/large.tdr");
+    ASSERT_TRUE(form_->fData->SaveToFile(saved, area.height() * 2, area.width() * 2, 96));
+    form_->move(area.center());
+    Pump();
+    FileDialogTestMode files;
+    files.QueueAnswer(saved);
+    boxes_->QueueAnswer(mrNo); // the result shown is not saved again
+    form_->DoCommand(3);
+    Pump();
+    ASSERT_EQ(form_->fData->MainFile.filename, saved);
+    EXPECT_EQ(test_support::FrameOffScreenFault(form_.get()), "");
+    EXPECT_LE(form_->ClientWidget()->height(), area.height());
 }
 
 TEST_F(TindralCommandsTest, SaveAfterAResortWritesTheZudedevance) {

@@ -13,6 +13,7 @@
 #include "platform/ui/file_dialogs.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/qt/help_contexts.h"
+#include "platform/ui/qt/menu_extras.h"
 #include "platform/win/messages.h"
 #include "platform/win/tests/cross_process.h"
 #include "sharedbuf/sharedbufShareUnit1.h"
@@ -76,7 +77,7 @@ TEST_F(TindralWindowTest, TheWizardTellsWhetherTextsAreChosenAndPostsNothingWith
 
     ChooseSamples(0);
     wizard_->ShowTextsState();
-    EXPECT_EQ(wizard_->ButtonChooseTexts->Caption(), u"Choose Texts Now");
+    EXPECT_EQ(StripHotkey(wizard_->ButtonChooseTexts->Caption()), u"Choose Texts Now");
     EXPECT_FALSE(wizard_->ButtonOK->Enabled());
 
     ChooseSamples(2);

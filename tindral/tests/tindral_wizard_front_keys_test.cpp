@@ -9,9 +9,11 @@
 #include "tindral/tests/tindral_window_fixture.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
+#include <chrono>
 #include <filesystem>
 
 namespace kn {
@@ -210,6 +212,60 @@ TEST_F(TindralWindowUseTest, TheWizardListsTheTextsHandedOverAndCancelOrEscapeCl
     EXPECT_FALSE(form_->HasData());
     // A run would tell the controller that the chosen texts were used.
     EXPECT_FALSE(Told(561));
+}
+
+TEST_F(TindralWindowUseTest, TheWizardTurnsToItsWordBoxWhereReturnStartsTheSearch) {
+    // The texts handed over turn the wizard to "Search Word": the word is
+    // typed at once, and Return there is OK.
+    form_->Show();
+    ChooserHandsOverTheSamples();
+    ASSERT_TRUE(wizard_->isVisible());
+    wizard_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(wizard_.get()));
+    EXPECT_EQ(wizard_->PageControl1->ActivePageIndex(), TFormStartWizardC::wp_search_word);
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    ASSERT_TRUE(wizard_->ComboBoxSearchWord->isAncestorOf(focus)) << focus->metaObject()->className();
+
+    wizard_->ComboBoxSearchWord->SetText(u"");
+    QTest::keyClicks(focus, QStringLiteral("love"));
+    EXPECT_EQ(wizard_->ComboBoxSearchWord->Text(), u"love");
+    const bool warned = AnswerTheMixedFormatsWarning();
+    QTest::keyClick(focus, Qt::Key_Return);
+    ASSERT_TRUE(test_support::PumpUntil([&] { return form_->HasData(); }, std::chrono::seconds(20)));
+    Pump();
+    EXPECT_FALSE(wizard_->isVisible());
+    EXPECT_EQ(form_->Holder()->ZudedevanceList().Count(), 6);
+    if (warned) {
+        EXPECT_EQ(boxes_->PendingAnswers(), 0u);
+    }
+}
+
+TEST_F(TindralWindowUseTest, AWizardEscapedWhileItsChooserIsOpenStaysClosedWhenTheChooserAnswers) {
+    form_->Show();
+    ChooserHandsOverTheSamples();
+    ASSERT_TRUE(wizard_->isVisible());
+    // "Change Selection" opened the chooser, which answers the window that
+    // asked; Escape closed the wizard meanwhile.
+    wizard_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(wizard_.get()));
+    QTest::keyClick(wizard_.get(), Qt::Key_Escape);
+    Pump();
+    ASSERT_FALSE(wizard_->isVisible());
+    ASSERT_TRUE(PostMessage(wizard_->Handle(), kControllerCommand, kReloadChosenTexts | 16u << 16, 0));
+    for (int round = 0; round < 10; ++round)
+        Pump();
+    EXPECT_FALSE(wizard_->isVisible());
+    EXPECT_FALSE(form_->HasData());
+
+    // The next Ctrl+N opens it with the texts chosen.
+    form_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
+    QTest::keyClick(form_.get(), Qt::Key_N, Qt::ControlModifier);
+    Pump();
+    ASSERT_TRUE(wizard_->isVisible());
+    EXPECT_EQ(wizard_->ListBoxTexts->Items().Count(),
+              static_cast<int>(std::size(test_support::kTindralSampleTexts)));
 }
 
 TEST_F(TindralWindowUseTest, TheWizardComesForwardWhenAskedAndAResultComesToTheFront) {

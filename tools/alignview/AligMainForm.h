@@ -120,6 +120,8 @@ public:
     // the message loop runs (StartFromParameters); commands and a close
     // given before that wait for it.
     void AwaitStartFromParameters() { opening_ = true; }
+    // A file is being opened: commands and a close given now wait for it.
+    bool OpeningUnderWay() const { return opening_; }
     TMemo* NotesMemo() override { return NotesEditorMemo; }
     void SetupGrids() override;
     TFrameGrid* CurrentGrid() override;

@@ -334,6 +334,9 @@ private:
     void JoinerFolderBeingProcessed(const UnicodeString& folder, std::int32_t files);
     // The error box of the joiner (OK and Help).
     void JoinerError(const UnicodeString& text);
+    // Whether the destination folder exists, or was missing and the user let
+    // it be made (the question names it).
+    bool DestinationThereOrMade(const UnicodeString& folder);
 
     file_utilities::THoleRun hole_run_;
     // The head folder of the last "Find Files".

@@ -9,6 +9,7 @@
 #include "platform/win/file_services.h"
 #include "platform/win/locale.h"
 #include "suite/Dont_remind_me_dlg.h"
+#include "suite/Kvane_error_dlgs_1.h"
 #include "tools/filekit/file_utilitiesU.h"
 
 #include <QCoreApplication>
@@ -99,14 +100,18 @@ void TFormFileUtilities::JoinerFolderBeingProcessed(const UnicodeString& folder,
         FileJoiner->CreateDirStructure(ExcludeTrailingPathDelimiter(folder));
 }
 
+bool TFormFileUtilities::DestinationThereOrMade(const UnicodeString& folder) {
+    if (DirectoryExists(folder))
+        return true;
+    return !folder.empty() && Kvane_error_dlgs_1::OKtoCreateDir(this, folder) && ForceDirectories(folder);
+}
+
 void TFormFileUtilities::ButtonJoinClick(TObject*) {
     JoinProgress->SetPosition(0);
     const UnicodeString source = Trim(JoinSourceEdit->Text());
     const UnicodeString destination = Trim(JoinDestEdit->Text());
     UnicodeString problem;
-    if (!DirectoryExists(destination))
-        problem = u"Choose a destination folder";
-    else if (!DirectoryExists(source))
+    if (!DirectoryExists(source))
         problem = u"Choose a source texts folder";
     else if (EotEdit->Text().empty())
         problem = u"Choose an end of text separator";
@@ -114,6 +119,9 @@ void TFormFileUtilities::ButtonJoinClick(TObject*) {
     // one folder, "Src" and "src" two.
     else if (RealPath(source) == RealPath(destination))
         problem = u"source and destination must differ";
+    // A missing destination is offered to be made once the rest is right.
+    if (problem.empty() && !DestinationThereOrMade(destination))
+        problem = u"Choose a destination folder";
     if (!problem.empty()) {
         JoinerError(problem);
         return;

@@ -88,14 +88,19 @@ void TFormFileUtilities::MakeSplitterPage() {
     SplitSubFoldersCheck = AddCheck(page, u"SplitSubFoldersCheck", u"sub-folders too", 280, 96, false);
     AddLabel(page, u"start/end of text separator", 8, 126);
     SplitSeparatorEdit = AddEdit<TElEdit>(page, u"SplitSeparatorEdit", 144);
-    SplitAfterCheck = AddCheck(page, u"SplitAfterCheck", u"split AFTER separator", 440, 144, true);
+    // The joiner writes its marker before each text: split before it by
+    // default, so that each piece is one text with its own marker, not the
+    // next one's.
+    SplitAfterCheck = AddCheck(page, u"SplitAfterCheck", u"split AFTER separator", 440, 144, false);
     AddLabel(page, u"required sizes (min.)", 8, 174);
     SplitMinSpin = AddSpin(page, u"SplitMinSpin", 5, 100000, 5, 160, 172);
     AddLabel(page, u"to (max.)", 270, 174);
     SplitMaxSpin = AddSpin(page, u"SplitMaxSpin", 1, 10000000, 30000, 340, 172);
     AddLabel(page, u"title lines", 8, 204);
     SplitTitleLinesSpin = AddSpin(page, u"SplitTitleLinesSpin", 0, 10000000, 0, 160, 202);
-    BracketFirstLineCheck = AddCheck(page, u"BracketFirstLineCheck", u"<bracket first line>", 280, 202, true);
+    // A joined text's lines come back as they were unless asked otherwise.
+    BracketFirstLineCheck =
+        AddCheck(page, u"BracketFirstLineCheck", u"<bracket first line>", 280, 202, false);
     SplitButton = AddButton(page, u"SplitButton", u"Split now", 440, 202,
                             TNotifyEvent(this, &TFormFileUtilities::ButtonSplitterOKClick));
     SplitFolderLabel = AddLabel(page, u"", 8, 234);
@@ -147,13 +152,8 @@ void TFormFileUtilities::ButtonSplitterOKClick(TObject*) {
         add_error(u"Choose a source texts folder");
     }
     settings.destination = Trim(SplitDestEdit->Text());
-    if (!DirectoryExists(settings.destination)) {
-        const bool made = !settings.destination.empty() &&
-                          Kvane_error_dlgs_1::OKtoCreateDir(this, settings.destination) &&
-                          ForceDirectories(settings.destination);
-        if (!made)
-            add_error(u"Choose a destination folder");
-    }
+    if (!DestinationThereOrMade(settings.destination))
+        add_error(u"Choose a destination folder");
     const UnicodeString typed = SplitSeparatorEdit->Text();
     if (const UnicodeString problem = file_utilities::SeparatorProblem(typed); !problem.empty())
         add_error(problem);

@@ -293,6 +293,7 @@ void TFormChooseLangs::DoCreateStuff(TObject* Sender) {
     StartFontStuff();
 
     choose_langs::LoadLanguageList(Langs, LanguageChoicesFile());
+    choose_langs::KeepSuiteLanguage(Langs, SuiteLanguage());
     Langs.SetCurrentNumToPreferred();
     if (Langs.CurrentLangNum < 0) {
         TTextsett_rec32 settings{};
@@ -410,7 +411,17 @@ void TFormChooseLangs::GetEditedLanguageDetails(Tfixed_lang_details32& details) 
     details = settings.language_info;
 }
 
+Tfixed_lang_details32 TFormChooseLangs::SuiteLanguage() {
+    TTextsett_rec32 settings{};
+    GetTextSettings(settings);
+    return settings.language_info;
+}
+
 void TFormChooseLangs::PushLanguageDetails(const Tfixed_lang_details32& details) {
+    // Another language's details stay in the list until it becomes the
+    // main one: the suite goes on reading texts in its own language.
+    if (!choose_langs::IsSuiteLanguage(details, SuiteLanguage()))
+        return;
     const Tfixed_lang_details32 copy = details;
     SetLangDetails(copy);
 }
@@ -562,7 +573,11 @@ void TFormChooseLangs::SetPreferenceOfCurrent(Tlang_preference p) {
     Tfixed_lang_details32 details = Langs.GetALingua(Langs.CurrentLangNum);
     choose_langs::SetPreferenceOfCurrent(Langs, details, p);
     StoreDetailsOfSelected(details);
-    PushLanguageDetails(details);
+    // The main language is the suite's from now on.
+    if (p == lang_a_preferida)
+        SetLangDetails(details);
+    else
+        PushLanguageDetails(details);
     modificado = true;
     ListChosen->Repaint();
 }

@@ -107,6 +107,10 @@ public:
     void WndProc(TMessage& Message) override;
 
     void GetEditedLanguageDetails(Tfixed_lang_details32& details) const;
+    // The language the suite works in: the shared text settings' language.
+    static Tfixed_lang_details32 SuiteLanguage();
+    // Passes the details to the shared settings when they are the suite's
+    // language's.
     void PushLanguageDetails(const Tfixed_lang_details32& details);
     void StoreDetailsOfSelected(const Tfixed_lang_details32& details);
     void ClearDetailControls();

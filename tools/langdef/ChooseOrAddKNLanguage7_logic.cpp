@@ -155,6 +155,19 @@ int AddAvailableLanguages(TLinguaKvane& langs, const Tfixed_lang_details32& mode
     return added;
 }
 
+bool KeepSuiteLanguage(TLinguaKvane& langs, const Tfixed_lang_details32& suite) {
+    if (langs.Count() > 0 || FixedWideText(suite.nome).empty())
+        return false;
+    Tfixed_lang_details32 details = suite;
+    details.preference = lang_a_preferida;
+    langs.AddALanguage(details);
+    return true;
+}
+
+bool IsSuiteLanguage(const Tfixed_lang_details32& details, const Tfixed_lang_details32& suite) {
+    return FixedWideText(details.nome) == FixedWideText(suite.nome);
+}
+
 UnicodeString NewLanguageAction(const UnicodeString& current_name) {
     return Format(u"create new language based on %s", {current_name});
 }

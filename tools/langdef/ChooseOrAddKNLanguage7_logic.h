@@ -73,6 +73,16 @@ std::vector<TAvailableLanguage> AvailableLanguages();
 int AddAvailableLanguages(TLinguaKvane& langs, const Tfixed_lang_details32& model,
                           const std::vector<TAvailableLanguage>& chosen);
 
+// The suite's own language joins a list that holds none (a first start, or
+// a file that names no language) as the main language, so that choosing
+// another one adds to it; true when it was added. A list that has
+// languages is the user's choice and is kept as it is.
+bool KeepSuiteLanguage(TLinguaKvane& langs, const Tfixed_lang_details32& suite);
+// Whether the details are those of the suite's own language (by name): only
+// its edits reach the suite's settings at once, so that looking at or
+// editing another language never makes texts be read in it.
+bool IsSuiteLanguage(const Tfixed_lang_details32& details, const Tfixed_lang_details32& suite);
+
 // "create new language based on %s" with the current language's name.
 UnicodeString NewLanguageAction(const UnicodeString& current_name);
 // "based on %s", the text the name box takes for a new language.

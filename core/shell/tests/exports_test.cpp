@@ -6,6 +6,7 @@
 #include "genpack1/colour_utils.h"
 #include "platform/testing/temp_file_fixture.h"
 #include "platform/testing/utf16_bytes.h"
+#include "platform/testing/workbook_reader.h"
 #include "platform/ui/message_box.h"
 #include "platform/zip/zip_archive.h"
 #include "sharedbuf/sharedbufShareUnit1.h"
@@ -151,93 +152,7 @@ public:
     Tdouble_colloc_span CurrentContextSpans() override { return {span_L02, span_R02}; }
 };
 
-// A written workbook, its cells read back as text by reference ("B7").
-class Workbook {
-public:
-    explicit Workbook(const UnicodeString& file) {
-        zip_.Open(file);
-        Parse(book_, u"xl/workbook.xml");
-        Parse(styles_, u"xl/styles.xml");
-        pugi::xml_document shared;
-        Parse(shared, u"xl/sharedStrings.xml");
-        for (const pugi::xml_node si : shared.child("sst").children("si")) {
-            std::string text;
-            for (const pugi::xpath_node t : si.select_nodes(".//t"))
-                text += t.node().child_value();
-            strings_.push_back(text);
-        }
-    }
-
-    std::vector<std::string> SheetNames() const {
-        std::vector<std::string> names;
-        for (const pugi::xpath_node sheet : book_.select_nodes("//sheet"))
-            names.emplace_back(sheet.node().attribute("name").value());
-        return names;
-    }
-
-    pugi::xml_document Sheet(int n) {
-        pugi::xml_document doc;
-        Parse(doc, u"xl/worksheets/sheet" + IntToStr(n) + u".xml");
-        return doc;
-    }
-
-    std::string Text(const pugi::xml_document& sheet, const std::string& ref) const {
-        const pugi::xml_node c = sheet.select_node(("//c[@r='" + ref + "']").c_str()).node();
-        const std::string value = c.child("v").child_value();
-        if (std::string(c.attribute("t").value()) == "s")
-            return strings_.at(std::stoul(value));
-        return value.empty() ? c.child("is").child("t").child_value() : value;
-    }
-
-    // Every text of the sheet's cells.
-    std::vector<std::string> Texts(const pugi::xml_document& sheet) const {
-        std::vector<std::string> texts;
-        for (const pugi::xpath_node c : sheet.select_nodes("//c"))
-            texts.push_back(Text(sheet, c.node().attribute("r").value()));
-        return texts;
-    }
-
-    std::string NumberFormatOf(const pugi::xml_document& sheet, const std::string& ref) const {
-        const int style = sheet.select_node(("//c[@r='" + ref + "']").c_str()).node().attribute("s").as_int();
-        int n = 0;
-        pugi::xml_node xf;
-        for (const pugi::xml_node x : styles_.child("styleSheet").child("cellXfs").children("xf"))
-            if (n++ == style)
-                xf = x;
-        const std::string id = xf.attribute("numFmtId").value();
-        return styles_.select_node(("//numFmt[@numFmtId='" + id + "']").c_str())
-            .node()
-            .attribute("formatCode")
-            .value();
-    }
-
-    // The font colour of the cell's format, "AARRGGBB" ("" for none).
-    std::string FontColourOf(const pugi::xml_document& sheet, const std::string& ref) const {
-        const int style = sheet.select_node(("//c[@r='" + ref + "']").c_str()).node().attribute("s").as_int();
-        const pugi::xml_node xf = Nth(styles_.child("styleSheet").child("cellXfs"), "xf", style);
-        const pugi::xml_node font =
-            Nth(styles_.child("styleSheet").child("fonts"), "font", xf.attribute("fontId").as_int());
-        return font.child("color").attribute("rgb").value();
-    }
-
-private:
-    static pugi::xml_node Nth(const pugi::xml_node parent, const char* name, int n) {
-        for (const pugi::xml_node x : parent.children(name))
-            if (n-- == 0)
-                return x;
-        return {};
-    }
-
-    void Parse(pugi::xml_document& doc, const UnicodeString& member) {
-        const std::string xml = zip_.ReadEntry(member);
-        ASSERT_TRUE(doc.load_buffer(xml.data(), xml.size())) << Utf16ToUtf8(member);
-    }
-
-    TZipArchive zip_;
-    pugi::xml_document book_;
-    pugi::xml_document styles_;
-    std::vector<std::string> strings_;
-};
+using test_support::Workbook;
 
 class ExportsTest : public TempFileFixture {
 protected:

@@ -15,6 +15,7 @@
 #include "genpack1/my_types_mini.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/testing/temp_file_fixture.h"
+#include "platform/testing/workbook_reader.h"
 #include "platform/ui/message_box.h"
 #include "platform/zip/zip_archive.h"
 #include "sharedbuf/sharedbuf.h"
@@ -405,48 +406,7 @@ TEST_F(KWLinksTest, ALinkRowStreamsItsHitsNegativeAndReadsThemBack) {
 // ---------------------------------------------------------------------------
 // The workbook of a batch
 
-// A written workbook, read back: sheet names and cell texts.
-class Workbook {
-public:
-    explicit Workbook(const UnicodeString& file) {
-        zip_.Open(file);
-        Parse(book_, u"xl/workbook.xml");
-        pugi::xml_document shared;
-        Parse(shared, u"xl/sharedStrings.xml");
-        for (const pugi::xml_node si : shared.child("sst").children("si")) {
-            std::string text;
-            for (const pugi::xpath_node t : si.select_nodes(".//t"))
-                text += t.node().child_value();
-            strings_.push_back(text);
-        }
-    }
-    std::vector<std::string> SheetNames() const {
-        std::vector<std::string> names;
-        for (const pugi::xpath_node sheet : book_.select_nodes("//sheet"))
-            names.emplace_back(sheet.node().attribute("name").value());
-        return names;
-    }
-    // The text or number of a cell of sheet n ("" when empty).
-    std::string Cell(int n, const std::string& ref) {
-        pugi::xml_document sheet;
-        Parse(sheet, u"xl/worksheets/sheet" + IntToStr(n) + u".xml");
-        const pugi::xml_node c = sheet.select_node(("//c[@r='" + ref + "']").c_str()).node();
-        const std::string value = c.child("v").child_value();
-        if (std::string(c.attribute("t").value()) == "s")
-            return strings_.at(std::stoul(value));
-        return value.empty() ? c.child("is").child("t").child_value() : value;
-    }
-
-private:
-    void Parse(pugi::xml_document& doc, const UnicodeString& member) {
-        const std::string xml = zip_.ReadEntry(member);
-        EXPECT_TRUE(doc.load_buffer(xml.data(), xml.size())) << Utf16ToUtf8(member);
-    }
-
-    TZipArchive zip_;
-    pugi::xml_document book_;
-    std::vector<std::string> strings_;
-};
+using test_support::Workbook;
 
 // 600 running words without the texts' key words.
 std::string ReferenceText() {

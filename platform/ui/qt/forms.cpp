@@ -279,7 +279,21 @@ void TForm::keyPressEvent(QKeyEvent* event) {
         Close();
         return;
     }
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier)
+        if (TButton* button = DefaultButton()) {
+            event->accept();
+            button->Click();
+            return;
+        }
     QMainWindow::keyPressEvent(event);
+}
+
+TButton* TForm::DefaultButton() const {
+    for (TButton* button : findChildren<TButton*>())
+        if (button->Default() && button->isVisible() && button->isEnabled())
+            return button;
+    return nullptr;
 }
 
 void TForm::SetModalResult(int result) {

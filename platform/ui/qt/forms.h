@@ -85,22 +85,26 @@ public:
     // OnShow and OnClose around the next scripted answer (a time-out
     // answers mrCancel), which it records with its caption.
     int ShowModal();
+    // The visible, enabled button marked as the form's default, else nullptr.
+    TButton* DefaultButton() const;
+    // Moves the window so that its frame lies in its screen's available
+    // area (its title bar at least, when it is larger than the area); a
+    // window resizes itself through it when it shows.
+    void KeepFrameOnScreen();
 
 protected:
     bool IsWindow() const override { return true; }
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     // Escape that no control of a modal form took closes it, answering
-    // mrCancel, as a dialog's Cancel does.
+    // mrCancel, as a dialog's Cancel does; Return or Enter that no control
+    // took presses the default button.
     void keyPressEvent(QKeyEvent* event) override;
     bool event(QEvent* event) override;
 
 private:
     void AddMenuItems(QMenu* menu, TMenuItem* item);
     bool ShowModalInTestMode(int& answer);
-    // Moves the window so that its frame lies in its screen's available
-    // area (its title bar at least, when it is larger than the area).
-    void KeepFrameOnScreen();
     // The frame measured around the window, else one measured around an
     // earlier window: a window manager frames a window only once it is on
     // the screen.

@@ -443,7 +443,16 @@ void TComboControl::Typed(const QString&) {
 
 TButton::TButton(TComponent* owner) : TCustomControl(owner), button_(new QPushButton(this)) {
     SetInner(button_);
+    // Return goes on to the form, which presses its default button; Space
+    // presses the button that has the focus.
+    button_->setAutoDefault(false);
     QObject::connect(button_, &QPushButton::clicked, this, [this] { Click(); });
+}
+
+void TButton::SetDefault(bool is_default) {
+    default_ = is_default;
+    // Drawn as the default button; the press itself is the form's.
+    button_->setDefault(is_default);
 }
 
 UnicodeString TButton::Caption() const {

@@ -334,6 +334,10 @@ public:
     // A click sets this result on the button's form (after OnClick).
     int ModalResult() const { return modal_result_; }
     void SetModalResult(int result) { modal_result_ = result; }
+    // The form's default button: Return or Enter that no control of the
+    // form takes presses it, wherever the focus is.
+    bool Default() const { return default_; }
+    void SetDefault(bool is_default);
     TNotifyEvent OnClick() const { return on_click_; }
     void SetOnClick(const TNotifyEvent& event) { on_click_ = event; }
     // As a user's click.
@@ -349,6 +353,7 @@ public:
 private:
     QPushButton* button_;
     int modal_result_ = 0;
+    bool default_ = false;
     TNotifyEvent on_click_;
     TImageList* images_ = nullptr;
     int image_index_ = -1;

@@ -55,10 +55,10 @@ TEST(SaveQuestion, NamesEachModifiedKindOnce) {
     EXPECT_EQ(ModifiedKindsText(kinds), u"");
     kinds.Include(lt_zudedevance_list);
     kinds.Include(lt_notes);
-    EXPECT_EQ(ModifiedKindsText(kinds), u"zudedevance, notes");
+    EXPECT_EQ(ModifiedKindsText(kinds), u"zudedevance and notes");
     kinds.Include(lt_KW_plot_list);
     kinds.Include(lt_zudedevance_plot_list);
-    EXPECT_EQ(ModifiedKindsText(kinds), u"zudedevance, plot, notes");
+    EXPECT_EQ(ModifiedKindsText(kinds), u"zudedevance, plot and notes");
 }
 
 TEST(TwoColumnHeaders, TheFirstTakesTheWidthGivenAndTheSecondTheRest) {

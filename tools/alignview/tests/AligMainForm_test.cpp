@@ -17,6 +17,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QTimer>
+#include <functional>
 #include <set>
 
 namespace kn {
@@ -1106,33 +1107,42 @@ TEST_F(AlignerWindow, ChoosingALanguageForALineSaysItIsTheSuitesAndTheBoxKeepsTh
     EXPECT_EQ(form_->NumberCell(form_->ParaGrid, {0, 1}), NumberCellText(0, u"French"));
 }
 
-// Save and Close given while a text opens (here from the first events the
-// opening lets through) wait until it has opened: the whole text is saved,
-// then the window closes, with no crash.
+// File | Save and File | Close given while a text opens (at the first
+// events the opening lets through, the window still opening) wait until it
+// has opened: the whole text is saved, then the document closes, with no
+// crash (a Close carried out at once frees the document being opened).
 TEST_F(AlignerWindow, SaveAndCloseGivenWhileATextOpensWaitForIt) {
+    constexpr int kParagraphs = 4000;
     std::string text;
-    for (int i = 0; i < 200; ++i)
+    for (int i = 0; i < kParagraphs; ++i)
         text += "Paragraph " + std::to_string(i) + " has a first sentence. And a second one here.\r\n";
     test_support::WriteFileWhole(Path("long.txt"), text);
     form_->Widget()->show();
     files_->QueueAnswer(Utf8ToUtf16(Path("long.ali")));
     boxes_->QueueAnswer(mrOk); // saved
-    bool given = false;
-    QTimer::singleShot(0, form_->Widget(), [&] {
-        given = true;
+    bool given_while_opening = false;
+    // Given at the first event that comes while the window is opening.
+    std::function<void()> give = [&] {
+        if (!form_->OpeningUnderWay()) {
+            if (!form_->HasData())
+                QTimer::singleShot(0, form_->Widget(), give);
+            return;
+        }
+        given_while_opening = true;
         ClickMenu(1);
-        form_->Close();
-    });
+        ClickMenu(26);
+    };
+    QTimer::singleShot(0, form_->Widget(), give);
     ASSERT_TRUE(Open("long.txt"));
-    EXPECT_TRUE(given);
+    ASSERT_TRUE(given_while_opening) << "the reading let no event through";
     for (int i = 0; i < 20; ++i)
         Pump();
-    EXPECT_FALSE(form_->Widget()->isVisible());
+    EXPECT_FALSE(form_->HasData());
     EXPECT_EQ(files_->PendingAnswers(), 0u);
     T_WholeViewerHolder doc(nullptr, nullptr, 2, nullptr, nullptr, nullptr, {}, lt_aligner_list);
     ASSERT_NE(doc.ReadWholeFromFile(Utf8ToUtf16(Path("long.ali")), tt_viewer_aligner).b1, 0);
-    EXPECT_EQ(doc.DataManager->Lines(tat_paras, 0).Count(), 200);
-    EXPECT_EQ(doc.DataManager->Lines(tat_sents, 0).Count(), 400);
+    EXPECT_EQ(doc.DataManager->Lines(tat_paras, 0).Count(), kParagraphs);
+    EXPECT_EQ(doc.DataManager->Lines(tat_sents, 0).Count(), 2 * kParagraphs);
 }
 
 } // namespace

@@ -440,6 +440,84 @@ TEST_F(ControllerWindowsOnXServer, TheReadmesQuickStartSavesAResultThatReopens) 
 namespace kn {
 namespace {
 
+// One whole search at the keyboard alone, as the README's quick start goes,
+// on a laptop's screen and a small one: Ctrl+N in tindral, "Choose Texts
+// Now" by its Alt letter, the folder typed into the chooser's path box,
+// "highlight", the store arrow and OK by theirs, the word typed where the
+// wizard puts the keyboard and Return, the box answered, F6 and Return in
+// the sort dialog, Ctrl+F2 and the name typed. The result saved is read
+// back; no mouse is used.
+TEST_F(ControllerWindowsOnXServer, AWholeSearchRunsAtTheKeyboardAlone) {
+    const std::string texts =
+        std::filesystem::canonical(KN_TEST_SOURCE_DIR "/../../../samples/texts").string();
+    for (const TScreen& screen : {TScreen{1366, 768}, TScreen{1024, 600}}) {
+        SCOPED_TRACE(Describe(screen));
+        RestartAt(screen);
+        const std::string saved = folder_ + "/keys" + std::to_string(screen.width) + ".tdr";
+        ASSERT_FALSE(StartController("").empty()) << TranscriptOf("transcript");
+        StartTindral({}, "", "tindral-keys");
+        const std::string main = NewWindow(tool_, "");
+        ASSERT_FALSE(main.empty());
+        std::set<std::string> known = x().ShownWindows(tool_);
+        ASSERT_TRUE(x().Keys(main, {"ctrl+n"}));
+        const std::string wizard = NewWindow(tool_, "Getting Started", known);
+        ASSERT_FALSE(wizard.empty());
+        ASSERT_TRUE(x().Keys(wizard, {"alt+c"}));
+        const std::string chooser = FramedWindow(x(), pid_, "Choose Texts");
+        ASSERT_FALSE(chooser.empty());
+        // The path box has the keyboard when the chooser shows.
+        ASSERT_TRUE(x().Keys(chooser, {"ctrl+a"}));
+        ASSERT_TRUE(x().Type(chooser, texts));
+        ASSERT_TRUE(x().Keys(chooser, {"Return", "alt+h", "alt+s", "alt+o"}));
+        ASSERT_TRUE(x().WaitForWindowGone(pid_, chooser)) << "OK left the chooser open";
+
+        // The wizard comes back on "Search Word", the keyboard in its box.
+        ASSERT_TRUE(
+            PumpUntil([&] { return x().ShownWindows(tool_).count(wizard) == 1; }, std::chrono::seconds(30)));
+        ASSERT_TRUE(x().Type(wizard, "love"));
+        ASSERT_TRUE(x().Keys(wizard, {"Return"}));
+        const std::string box = NewWindow(tool_, "Unicode", known);
+        ASSERT_FALSE(box.empty()) << TranscriptOf("tindral-keys");
+        ASSERT_TRUE(x().Keys(box, {"Return"}));
+        ASSERT_TRUE(x().WaitForWindowGone(tool_, box));
+        EXPECT_EQ(x().ShownWindows(tool_).count(wizard), 0u) << "Return left the wizard open";
+
+        // F6 opens the sort dialog, whose Return is its OK.
+        known = x().ShownWindows(tool_);
+        ASSERT_TRUE(x().Keys(main, {"F6"}));
+        const std::string sort = NewWindow(tool_, "Zudedevance Sort", known);
+        ASSERT_FALSE(sort.empty());
+        ASSERT_TRUE(x().Keys(sort, {"Return"}));
+        ASSERT_TRUE(x().WaitForWindowGone(tool_, sort)) << "Return left the sort dialog open";
+
+        // Ctrl+F2 saves: the name typed into the real dialog, Return.
+        known = x().ShownWindows(tool_);
+        ASSERT_TRUE(x().Keys(main, {"ctrl+F2"}));
+        const std::string save = NewWindow(tool_, "", known);
+        ASSERT_FALSE(save.empty());
+        ASSERT_TRUE(x().Keys(save, {"ctrl+a"}));
+        ASSERT_TRUE(x().Type(save, saved.substr(0, saved.size() - 4)));
+        ASSERT_TRUE(x().Keys(save, {"Return"}));
+        ASSERT_TRUE(x().WaitForWindowGone(tool_, save)) << "the save dialog stayed: " << x().WindowName(save);
+        ASSERT_TRUE(PumpUntil([&] { return test_support::FileExists(saved); }, std::chrono::seconds(20)))
+            << ShownNames(x(), tool_);
+        const std::string told = NewWindow(tool_, "Information", known);
+        ASSERT_FALSE(told.empty());
+        ASSERT_TRUE(x().Keys(told, {"Return"}));
+        ASSERT_TRUE(x().WaitForWindowGone(tool_, told));
+
+        // The result saved opens again with the six lines of the search.
+        EndProcess(tool_);
+        StartTindral({saved}, "wait-status 0 6 entries 60\nclose\n", "keys-reopened");
+        const bool ended =
+            PumpUntil([&] { return waitpid(tool_, nullptr, WNOHANG) == tool_; }, std::chrono::seconds(60));
+        if (ended)
+            tool_ = 0;
+        EXPECT_NE(TranscriptOf("keys-reopened").find("driver: end of script"), std::string::npos)
+            << TranscriptOf("keys-reopened");
+    }
+}
+
 // The keyboard in a result window, as on a desktop program: on a laptop's
 // screen and on a small one, a saved zudedevance open in tindral (made by
 // the suite's script), with this test as the controller.

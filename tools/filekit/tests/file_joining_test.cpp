@@ -190,7 +190,6 @@ TEST_F(FileUtilitiesJoiner, AJoinThatCannotStartSaysWhy) {
     };
     for (const Case& c : {Case{u"", "dst", u"Choose an end of text separator"},
                           Case{u"=== # ===", "src/", u"source and destination must differ"},
-                          Case{u"=== # ===", "missing", u"Choose a destination folder"},
                           Case{u"=== # ===", "dst", u"no files to process"},
                           Case{u"=== # ===", "Src", u"no files to process"}}) {
         form_->EotEdit->SetText(c.eot);
@@ -199,6 +198,58 @@ TEST_F(FileUtilitiesJoiner, AJoinThatCannotStartSaysWhy) {
     }
     EXPECT_TRUE(fs::is_empty(Path("dst")));
     EXPECT_TRUE(fs::is_empty(Path("Src")));
+}
+
+// A destination typed that does not exist is named and offered to be made:
+// No leaves it missing and says so, Yes makes it and joins into it.
+TEST_F(FileUtilitiesJoiner, AMissingDestinationIsNamedAndMadeWhenTheUserSaysYes) {
+    Write("src/1.txt", "first text\r\n");
+    form_->JoinDestEdit->SetText(U("made/here"));
+    MessageBoxTestMode boxes;
+    boxes.QueueAnswers({mrNo, mrOk});
+    form_->JoinButton->Click();
+    const std::vector<UnicodeString> refused = Texts(boxes);
+    ASSERT_EQ(refused.size(), 2u);
+    EXPECT_NE(refused[0].find(U("made/here")), UnicodeString::npos) << Utf16ToUtf8(refused[0]);
+    EXPECT_EQ(refused[1], u"Choose a destination folder");
+    EXPECT_FALSE(fs::exists(Path("made")));
+
+    boxes.ClearTranscript();
+    boxes.QueueAnswers({mrYes, mrOk});
+    form_->JoinButton->Click();
+    EXPECT_EQ(Texts(boxes).back(), u"1 joined");
+    EXPECT_EQ(Read(Path("made/here/0.txt")), "=== 1 ===\r\nfirst text\r\n");
+}
+
+// Joined with the joiner's defaults and split again with the splitter's
+// (only the marker typed as the separator): each piece is one text, whole,
+// after its own marker line; no piece ends with the next text's marker, and
+// no title line is put in brackets.
+TEST_F(FileUtilitiesJoiner, JoiningThenSplittingWithTheDefaultsGivesBackTheTexts) {
+    const std::vector<std::string> texts = {
+        "The Harbour\r\nline two\r\nline three\r\nline four\r\nline five\r\nline six\r\n",
+        "Night Song\r\nverse two\r\nverse three\r\nverse four\r\nverse five\r\nverse six\r\n",
+        "Letters\r\none\r\ntwo\r\nthree\r\nfour\r\nfive\r\n"};
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        Write("src/" + std::to_string(i + 1) + ".txt", texts[i]);
+    form_->EotEdit->SetText(u"<text #>");
+    EXPECT_EQ(Join(), std::vector<UnicodeString>{u"3 joined"});
+
+    ShowPage(u"Splitter");
+    form_->SplitSourceEdit->SetText(U("dst/0.txt"));
+    form_->SplitDestEdit->SetText(U("pieces"));
+    form_->SplitSeparatorEdit->SetText(u"<text");
+    MessageBoxTestMode boxes;
+    boxes.QueueAnswers({mrYes, mrOk});
+    form_->SplitButton->Click();
+    std::vector<std::string> pieces;
+    for (const auto& entry : fs::recursive_directory_iterator(Path("pieces")))
+        if (entry.is_regular_file())
+            pieces.push_back(entry.path().string());
+    std::sort(pieces.begin(), pieces.end());
+    ASSERT_EQ(pieces.size(), texts.size()) << ::testing::PrintToString(pieces);
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        EXPECT_EQ(Read(pieces[i]), "<text " + std::to_string(i + 1) + ">\r\n" + texts[i]) << pieces[i];
 }
 
 } // namespace

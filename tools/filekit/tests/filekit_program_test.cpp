@@ -114,7 +114,7 @@ TEST_F(FilekitProgramTest, TheSplitterCutsACorpusFileIntoNumberedPieces) {
     std::ofstream(source + "/corpus.big.txt", std::ios::binary) << corpus_lines(1, 30);
 
     Run("page Splitter\ntype SplitSourceEdit " + source + "\ntype SplitDestEdit " + destination +
-        "\ntype SplitSeparatorEdit <text>\npress <bracket first line>\npress Split now\nclose\n");
+        "\ntype SplitSeparatorEdit <text>\npress split AFTER separator\npress Split now\nclose\n");
     ASSERT_TRUE(WaitForEnd()) << Transcript();
     EXPECT_EQ(ExitStatus(), 0) << Transcript();
     EXPECT_NE(Transcript().find("driver: end of script"), std::string::npos) << Transcript();

@@ -292,6 +292,8 @@ protected:
         FileUtilitiesFixture::SetUp();
         ShowPage(u"Splitter");
         fs::create_directories(Path("dst"));
+        // These tests split after the separator unless they say otherwise.
+        form_->SplitAfterCheck->SetChecked(true);
         form_->BracketFirstLineCheck->SetChecked(false);
     }
     // The page's source "src", destination "dst" and separator "<text>",

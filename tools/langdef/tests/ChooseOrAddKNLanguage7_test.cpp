@@ -105,6 +105,17 @@ protected:
         const std::vector<UnicodeString> texts = Shown();
         return texts.empty() ? UnicodeString() : texts.back();
     }
+    static void SetSuiteLanguage(const Tfixed_lang_details32& language) {
+        TTextsett_rec32 settings{};
+        GetTextSettings(settings);
+        settings.language_info = language;
+        SetTextSettings(settings);
+    }
+    static Tfixed_lang_details32 SuiteLanguage() {
+        TTextsett_rec32 settings{};
+        GetTextSettings(settings);
+        return settings.language_info;
+    }
     std::string FileBytes() const { return test_support::ReadWholeFile(ChoicesFile()); }
     bool WindowOpen() const { return form_->isVisible(); }
 
@@ -249,21 +260,26 @@ TEST_F(ChooseLangsTest, RowsShowStatusFontSizeAndWordLetters) {
     EXPECT_EQ(Row(u"Welsh").SubItems[0], u"");
 }
 
-TEST_F(ChooseLangsTest, EveryDetailEditReachesTheSharedRecordTheRowAndTheChangedFlag) {
+TEST_F(ChooseLangsTest, EditsOfTheSuitesLanguageReachTheSharedRecordOthersStayInTheirRows) {
     WriteLangs({Lang(u"English", 0x0009, lang_a_preferida), Lang(u"French", 0x000C, lang_rank_2)});
+    SetSuiteLanguage(Lang(u"English", 0x0009, lang_a_preferida));
     Open();
-    SelectRow(u"French");
+    SelectRow(u"English");
     form_->modificado = false;
-
     form_->CheckHyphens->SetChecked(true);
     form_->EditSymbols->SetText(u"'");
     EXPECT_TRUE(form_->modificado);
-    EXPECT_EQ(Row(u"French").SubItems[3], u"-'");
-    TTextsett_rec32 settings{};
-    GetTextSettings(settings);
-    EXPECT_EQ(FixedWideText(settings.language_info.nome), u"French");
-    EXPECT_EQ(settings.language_info.hyphen_breaks_word, 0);
-    EXPECT_EQ(FixedWideText(settings.language_info.allowable_middle_letters), u"'");
+    EXPECT_EQ(Row(u"English").SubItems[3], u"-'");
+    EXPECT_EQ(FixedWideText(SuiteLanguage().nome), u"English");
+    EXPECT_EQ(SuiteLanguage().hyphen_breaks_word, 0);
+    EXPECT_EQ(FixedWideText(SuiteLanguage().allowable_middle_letters), u"'");
+
+    // French is edited in its row: the suite goes on in English.
+    SelectRow(u"French");
+    form_->CheckAtStart->SetChecked(true);
+    EXPECT_EQ(form_->Langs.GetALingua(RowOf(u"French")).allow_middles_at_left, 1);
+    EXPECT_EQ(FixedWideText(SuiteLanguage().nome), u"English");
+    EXPECT_EQ(SuiteLanguage().allow_middles_at_left, 0);
 
     // A font chosen, then an edit that changes nothing more: still changed.
     auto* fonts = form_->FontBox->findChild<QComboBox*>();
@@ -275,6 +291,42 @@ TEST_F(ChooseLangsTest, EveryDetailEditReachesTheSharedRecordTheRowAndTheChanged
     boxes_->QueueAnswer(mrCancel);
     form_->Exit1->Click();
     EXPECT_EQ(LastShown(), u"Do you want to save selection first?");
+
+    // Saving keeps it so; French made the main language becomes the suite's.
+    boxes_->QueueAnswer(mrOk);
+    form_->Save1->Click();
+    EXPECT_EQ(FixedWideText(SuiteLanguage().nome), u"English");
+    form_->SetAsMain1->Click();
+    EXPECT_EQ(FixedWideText(SuiteLanguage().nome), u"French");
+}
+
+TEST_F(ChooseLangsTest, AFirstStartKeepsTheSuitesLanguageBesideTheLanguagesAdded) {
+    // No choices file yet: the list shows the suite's language as its main
+    // one, without a note, and languages added join it.
+    SetSuiteLanguage(Lang(u"English", 0x0009, lang_instalada));
+    EnumerateFontsByCharset([](std::uint8_t) { return std::vector<TEnumeratedFont>{{u"Arial"}}; });
+    Open();
+    ASSERT_EQ(form_->ListChosen->ItemsCount(), 1);
+    EXPECT_EQ(Row(u"English").Caption, u"English");
+    EXPECT_EQ(Row(u"English").SubItems[0], u"#1");
+    EXPECT_TRUE(Shown().empty()) << Utf16ToUtf8(LastShown());
+
+    for (const char16_t* name : {u"Russian (Russia)", u"Chinese (China)"}) {
+        SelectAvailable(name);
+        form_->ButtonAdd->Click();
+    }
+    SelectRow(u"Chinese (China)");
+    EXPECT_EQ(FixedWideText(SuiteLanguage().nome), u"English");
+
+    boxes_->QueueAnswers({mrYes, mrOk});
+    form_->Exit1->Click();
+    EXPECT_FALSE(WindowOpen());
+    TLinguaKvane saved;
+    ASSERT_TRUE(saved.LoadedFromFile(Utf8ToUtf16(ChoicesFile())));
+    ASSERT_EQ(saved.Count(), 3);
+    EXPECT_EQ(saved.Items(saved.IndexOfLanguageName(u"English")).data.preference, lang_a_preferida);
+    EXPECT_EQ(UnicodeString(GetNamesOfFavouriteLanguages()), u"English\tRussian (Russia)\tChinese (China)");
+    EXPECT_EQ(FixedWideText(SuiteLanguage().nome), u"English");
 }
 
 TEST_F(ChooseLangsTest, SettingAnotherMainLanguageDemotesTheOldOne) {
