@@ -51,7 +51,7 @@ constexpr std::uint8_t kFollowedByPunctuation = 1;
 constexpr std::uint8_t kEndsSentence = 2;
 constexpr std::uint8_t kEndsParagraph = 4;
 
-// The seed keys spread over the alphabet, in their order of insertion.
+// The seed keys, in their order of insertion.
 constexpr const char* kSeedKeys[kDevodoreSeedCount] = {
     "M_8z", "F_8z", "S_8z", "C_8z", "U_8z", "\xC0_8z", "}_8z", "P_8z", "\xE0_8z", "J_8z",
     "T_8z", "m_8z", "f_8z", "s_8z", "c_8z", "u_8z",    "p_8z", "j_8z", "t_8z"};
