@@ -121,16 +121,12 @@ void AddFilesHandled(TMultipleFilesHandledRec& into, const TMultipleFilesHandled
 
 std::int32_t T_WholeDevodoreHolder::ThreadsForRun(TKNFileDetails& DataToProcess, TBatchMode ABatchMode,
                                                   TKorvaneList type_of_list) const {
-    // By default a worker for each processor the run may use that other
-    // work does not keep busy: a process held to a few processors (a shared
-    // machine, a container) gains nothing from more workers than those, nor
-    // from workers that take turns with other work, while each one costs a
-    // table of the words, its own copy of every word type and a share of
-    // the merge.
-    const auto cores = static_cast<std::int32_t>(std::max(1u, std::thread::hardware_concurrency()));
-    std::int32_t threads = fCountThreads == 0
-                               ? ThreadsForIdleProcessors(ProcessorsForThisProcess(), OtherTasksRunningNow())
-                               : std::min(fCountThreads, cores);
+    // Unless asked for a number (by the holder or through the variable), a
+    // worker for each processor the run may use: a process held to a few
+    // processors (a shared machine, a container) gains nothing from more
+    // workers than those, while each one costs a table of the words, its
+    // own copy of every word type and a share of the merge.
+    std::int32_t threads = ThreadsForThisJob(fCountThreads);
     threads = std::min(threads, DataToProcess.FileCount());
     if (threads < 2)
         return 1;

@@ -8,11 +8,13 @@
 #include "core/devodore_stuff/tests/devodore_test_support.h"
 #include "core/input/TagHandlingGeneral.h"
 #include "core/input/shared_chosen_files.h"
+#include "core/input/worker_outcomes.h"
 #include "core/shell/kn_stats_list.h"
 #include "core/shell/kvane_minimal_progress.h"
 #include "genpack1/Useful_classes_base.h"
 #include "genpack1/ZivUdaVu.h"
 #include "genpack1/my_types_mini.h"
+#include "platform/testing/scoped_env.h"
 #include "platform/testing/temp_file_fixture.h"
 #include "platform/testing/utf16_bytes.h"
 #include "sharedbuf/sharedbuf.h"
@@ -215,13 +217,13 @@ TEST_F(DevodoreThreadsTest, AListCountedOnThreadsSavesAsOnOneThread) {
 TEST_F(DevodoreThreadsTest, ARunOfNoAskedThreadsTakesOneForEachProcessorItMayRunOn) {
     // The run's threads follow the processors this thread may use (a
     // process held to a few of them, as on a shared machine), not every
-    // processor of the machine; the list is the same. Other work on the
-    // machine may leave the run fewer.
+    // processor of the machine; the list is the same.
     cpu_set_t own;
     CPU_ZERO(&own);
     ASSERT_EQ(sched_getaffinity(0, sizeof own, &own), 0);
     if (CPU_COUNT(&own) < 2)
         GTEST_SKIP() << "one processor: there is none to hold the run off";
+    const ScopedEnv unset(kThreadsVariable, nullptr);
     // Two of them, or one on a machine of two: fewer than all.
     const int narrowed = std::min(2, CPU_COUNT(&own) - 1);
     const std::vector<std::u16string> names = WriteCorpus(TForm::ascii);
@@ -237,22 +239,21 @@ TEST_F(DevodoreThreadsTest, ARunOfNoAskedThreadsTakesOneForEachProcessorItMayRun
     const std::string held = SavedList(names, 0, u"held.lst");
     const std::int32_t held_threads = last_threads_;
     ASSERT_EQ(sched_setaffinity(0, sizeof own, &own), 0);
-    EXPECT_GE(held_threads, 1);
-    EXPECT_LE(held_threads, narrowed);
+    EXPECT_EQ(held_threads, narrowed);
     EXPECT_TRUE(held == one);
     SavedList(names, 0, u"free.lst");
-    EXPECT_LE(last_threads_, std::min<std::int32_t>(CPU_COUNT(&own), kTexts));
+    EXPECT_EQ(last_threads_, std::min<std::int32_t>(CPU_COUNT(&own), kTexts));
 }
 
-TEST_F(DevodoreThreadsTest, ARunOfNoAskedThreadsLeavesTheProcessorsOtherWorkKeepsBusy) {
-    // Work that keeps every processor this process may use busy leaves a
-    // run left to choose one thread, which only the run's threads would
-    // otherwise take turns with; the list is the same.
+TEST_F(DevodoreThreadsTest, ARunOfNoAskedThreadsTakesAsManyWhateverElseTheMachineRuns) {
+    // Work that keeps every processor this process may use busy changes
+    // nothing: the same job takes the same threads, and makes the same list.
     cpu_set_t own;
     CPU_ZERO(&own);
     ASSERT_EQ(sched_getaffinity(0, sizeof own, &own), 0);
     if (CPU_COUNT(&own) < 2)
         GTEST_SKIP() << "one processor: every run is on one thread";
+    const ScopedEnv unset(kThreadsVariable, nullptr);
     const std::vector<std::u16string> names = WriteCorpus(TForm::ascii);
     const std::string one = SavedList(names, 1, u"one.lst");
     std::atomic<bool> stop{false};
@@ -266,8 +267,26 @@ TEST_F(DevodoreThreadsTest, ARunOfNoAskedThreadsLeavesTheProcessorsOtherWorkKeep
     stop = true;
     for (std::thread& t : busy)
         t.join();
-    EXPECT_EQ(last_threads_, 1);
+    EXPECT_EQ(last_threads_, std::min<std::int32_t>(CPU_COUNT(&own), kTexts));
     EXPECT_TRUE(crowded == one);
+}
+
+TEST_F(DevodoreThreadsTest, TheThreadsVariableChoosesForARunThatAsksForNone) {
+    if (std::thread::hardware_concurrency() < 2)
+        GTEST_SKIP() << "one core: every run is on one thread";
+    const std::vector<std::u16string> names = WriteCorpus(TForm::ascii);
+    const std::string one = SavedList(names, 1, u"one.lst");
+    {
+        const ScopedEnv variable(kThreadsVariable, "2");
+        EXPECT_TRUE(SavedList(names, 0, u"two.lst") == one);
+        EXPECT_EQ(last_threads_, 2);
+        // A number the holder asks for comes first.
+        EXPECT_TRUE(SavedList(names, 1, u"asked.lst") == one);
+        EXPECT_EQ(last_threads_, 1);
+    }
+    const ScopedEnv variable(kThreadsVariable, "1");
+    EXPECT_TRUE(SavedList(names, 0, u"variable_one.lst") == one);
+    EXPECT_EQ(last_threads_, 1);
 }
 #endif
 
