@@ -275,6 +275,15 @@ inline __attribute__((always_inline)) TKindBits KindBitsOf64(const std::uint16_t
     return bits;
 }
 
+bool IsAscii(std::string_view bytes) {
+    return std::all_of(bytes.begin(), bytes.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+bool IsAscii(const char* text) {
+    return IsAscii(std::string_view(text));
+}
+
 std::u16string WideOf(uint32_t code_page, const char* s) {
     if (s == nullptr || *s == 0)
         return {};
@@ -1389,6 +1398,9 @@ TDevodoreTree::AddWordToTree(const C* word, const C* tag, std::int32_t tag_len, 
 
 void TDevodoreTree::StartRecord(Devodore_tree_rec& rec, const void* word, const void* prefix,
                                 std::uint16_t tag_number_1Based, bool wide) {
+    if (!wide && !fOneByteBeyondAscii)
+        fOneByteBeyondAscii =
+            !IsAscii(static_cast<const char*>(word)) || !IsAscii(static_cast<const char*>(prefix));
     KeepWordText(rec, word, wide);
     rec.prefixo_or_tag = AffixCopy(wide, prefix);
     rec.suffixo = const_cast<char16_t*>(nowt);

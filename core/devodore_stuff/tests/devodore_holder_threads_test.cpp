@@ -40,7 +40,15 @@ namespace {
 constexpr std::int32_t kThreads = 4;
 constexpr int kTexts = 36;
 
-enum class TForm { ascii, ansi, utf8, utf16, mixed };
+// mixed: ASCII texts and, every fifth, a UTF-16 one with accents;
+// mixed_wide_first: the same, the first text among the UTF-16 ones;
+// mixed_beyond_ascii: 8-bit texts with accents and, every fifth, UTF-16.
+enum class TForm { ascii, ansi, utf8, utf16, mixed, mixed_wide_first, mixed_beyond_ascii };
+
+// Whether text n of a mixed corpus is UTF-16.
+bool WideInMix(TForm form, int n) {
+    return form == TForm::mixed_wide_first ? n % 5 == 0 : n % 5 == 1;
+}
 
 // Text n of the corpus: its length and its words vary with n, sentences
 // end now and then, paragraphs and headings are marked, and some words
@@ -51,7 +59,8 @@ std::string CorpusText(int n, TForm form) {
                                          "of",  "a",      "house", "red",  "blue",   "fish", "walked",
                                          "to",  "market", "and",   "then", "stayed", "home"};
     const bool accents = form == TForm::ansi || form == TForm::utf8 || form == TForm::utf16 ||
-                         (form == TForm::mixed && n % 5 == 1);
+                         form == TForm::mixed_beyond_ascii ||
+                         ((form == TForm::mixed || form == TForm::mixed_wide_first) && WideInMix(form, n));
     std::string text = n % 3 == 0 ? "<head>Title " + std::to_string(n) + "</head>\n" : "";
     const int words = 20 + (n * 37) % 400;
     bool sentence_start = true;
@@ -78,7 +87,9 @@ std::string CorpusText(int n, TForm form) {
 }
 
 std::string Encoded(const std::string& latin1, TForm form, int n) {
-    const TForm own = form == TForm::mixed ? (n % 5 == 1 ? TForm::utf16 : TForm::ascii) : form;
+    const bool mix =
+        form == TForm::mixed || form == TForm::mixed_wide_first || form == TForm::mixed_beyond_ascii;
+    const TForm own = mix ? (WideInMix(form, n) ? TForm::utf16 : TForm::ascii) : form;
     if (own == TForm::ascii || own == TForm::ansi)
         return latin1;
     std::u16string wide(latin1.begin(), latin1.end());
@@ -331,6 +342,25 @@ TEST_F(DevodoreThreadsTest, FewerWordTypesThanThreadsMergeAsOnOneThread) {
     EXPECT_TRUE(many == one);
 }
 
+TEST_F(DevodoreThreadsTest, AsciiTextsAmongUtf16OnesAreCountedOnThreadsAndSaveAsOnOne) {
+    // One tree turns to UTF-16 for good at its first UTF-16 text; the
+    // trees of the threads join the texts of both forms the same way.
+    if (std::thread::hardware_concurrency() < 2)
+        GTEST_SKIP() << "one core: every run is on one thread";
+    for (const TForm form : {TForm::mixed, TForm::mixed_wide_first}) {
+        SCOPED_TRACE(form == TForm::mixed ? "a one-byte text first" : "a UTF-16 text first");
+        const std::vector<std::u16string> names = WriteCorpus(form);
+        const std::string one = SavedList(names, 1, u"one.lst");
+        const std::int32_t rows = last_rows_;
+        ASSERT_GT(rows, 20);
+        const std::string many = SavedList(names, kThreads, u"many.lst");
+        EXPECT_EQ(last_threads_, kThreads);
+        EXPECT_EQ(last_rows_, rows);
+        ASSERT_EQ(many.size(), one.size());
+        EXPECT_TRUE(many == one);
+    }
+}
+
 TEST_F(DevodoreThreadsTest, ARunThreadsCannotMatchIsCountedInTurnAndSavesTheSame) {
     if (std::thread::hardware_concurrency() < 2)
         GTEST_SKIP() << "one core: every run is on one thread";
@@ -340,7 +370,7 @@ TEST_F(DevodoreThreadsTest, ARunThreadsCannotMatchIsCountedInTurnAndSavesTheSame
         bool text_gone;
     };
     const TCase cases[] = {
-        {"8-bit texts and UTF-16 ones", TForm::mixed, false},
+        {"8-bit texts beyond ASCII and UTF-16 ones", TForm::mixed_beyond_ascii, false},
         {"a text that cannot be read", TForm::ascii, true},
     };
     for (const TCase& c : cases) {
