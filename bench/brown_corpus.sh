@@ -29,12 +29,15 @@
 # The corpus folder defaults to ${TMPDIR:-/tmp}/korvane-brown; one/ holds
 # the package's tagged texts, plain/one the plain ones, plain/x20 and
 # plain/x100 the plain texts copied 20 and 100 times into sub-folders.
+# The peers of the zudedevances are grep in the C locale (the ratios' base)
+# and in C.UTF-8, ripgrep and Python's re; of the word lists tr | sort |
+# uniq -c in the C locale and Python's Counter.
 # KN_BENCH_X100=0 leaves Brown x100 out. Builds a release build of its own
 # (build-bench-brown/, or KN_BENCH_BUILD), or takes the programs of a bin
 # folder built before (KN_BENCH_BIN: korvane, bench_engine_api_host and the
 # libraries beside them). Every side runs KN_BENCH_RUNS
 # times (default 3) from the page cache, the jobs over "the" x20 and Brown
-# x100 KN_BENCH_LONG_RUNS times (default 1); the medians are printed, a row
+# x100 KN_BENCH_LONG_RUNS times (default 3); the medians are printed, a row
 # per side with its CPU ratio to the first peer's, then a summary table and
 # the verdict of each target. Fails when a product's count differs from the
 # peers' (the word list's types, tokens or rows from the Counter's with
@@ -42,11 +45,15 @@
 # fail the script, as the machine's load moves the times.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-bash "$root/scripts/install-deps.sh" --bench >&2
+# ripgrep, a peer, from Debian's packages when it is missing (jdupes and
+# fdupes come with it); without it its rows are left out, and said so.
+if ! command -v rg >/dev/null; then
+    bash "$root/scripts/install-deps.sh" --bench >&2 || echo "could not install ripgrep" >&2
+fi
 corpus=${1:-${TMPDIR:-/tmp}/korvane-brown}
 . "$root/bench/product_lib.sh"
 . "$root/bench/brown_fetch.sh"
-long_runs=${KN_BENCH_LONG_RUNS:-1}
+long_runs=${KN_BENCH_LONG_RUNS:-3}
 with_x100=${KN_BENCH_X100:-1}
 
 ensure_brown() {
@@ -85,7 +92,7 @@ declare -A e_cpu e_wall e_peak s_cpu s_wall p_cpu p_wall count saved
 declare -A p_name
 keep_conc() { # job
     e_cpu[$1]=$eng_cpu e_wall[$1]=$eng_wall e_peak[$1]=$eng_peak s_cpu[$1]=$scr_cpu s_wall[$1]=$scr_wall
-    p_cpu[$1]=$grep_cpu p_wall[$1]=$grep_wall count[$1]=$eng_count saved[$1]=$eng_bytes p_name[$1]=grep
+    p_cpu[$1]=$grep_cpu p_wall[$1]=$grep_wall count[$1]=$eng_count saved[$1]=$eng_bytes p_name[$1]="grep (C)"
 }
 keep_wordlist() { # job
     e_cpu[$1]=$wl_cpu e_wall[$1]=$wl_wall e_peak[$1]=$wl_peak s_cpu[$1]=$wls_cpu s_wall[$1]=$wls_wall
@@ -208,9 +215,9 @@ for side in e s; do
     [[ $side == s ]] && name="script runner" cpu_of=s_cpu
     declare -n cpu=$cpu_of
     target "$(le "${cpu[jury, Brown x20]}" "$(times_grep "jury, Brown x20" 2)")" \
-        "\"jury\" over Brown x20, $name CPU at most 2 x grep's ($(ratio "${cpu[jury, Brown x20]}" "${p_cpu[jury, Brown x20]}") x)"
-    target "$(le "${cpu[the, Brown x20]}" "$(times_grep "the, Brown x20" 5)")" \
-        "\"the\" over Brown x20, $name CPU at most 5 x grep's ($(ratio "${cpu[the, Brown x20]}" "${p_cpu[the, Brown x20]}") x)"
+        "\"jury\" over Brown x20, $name CPU at most 2 x grep's in the C locale ($(ratio "${cpu[jury, Brown x20]}" "${p_cpu[jury, Brown x20]}") x)"
+    target "$(le "${cpu[the, Brown x20]}" "$(times_grep "the, Brown x20" 4)")" \
+        "\"the\" over Brown x20, $name CPU at most 4 x grep's in the C locale ($(ratio "${cpu[the, Brown x20]}" "${p_cpu[the, Brown x20]}") x)"
     target "$(le "$(awk -v a="${cpu[word list, Brown x20]}" 'BEGIN { print 6 * a }')" "${p_cpu[word list, Brown x20]}")" \
         "word list over Brown x20, $name at least 6 x less CPU than Counter ($(ratio "${p_cpu[word list, Brown x20]}" "${cpu[word list, Brown x20]}") x)"
     unset -n cpu

@@ -4,8 +4,10 @@
 # benchmark's own home) counting the characters of one UTF-8 text of about
 # 100 MB with its byte-order mark, beside a Python Counter of the same
 # text's characters in the same run. The total the window shows ("%s
-# characters": every character from the space up, the mark among them)
-# must equal the Counter's; a difference fails the script.
+# characters") must equal the Counter's of the characters after the mark
+# (the profiler, as a reader of the text, does not count the byte-order
+# mark: the Counter reads the text as "utf-8-sig"); a difference fails the
+# script.
 #
 #   bench/char_profile.sh
 #
@@ -53,7 +55,7 @@ start_idle_controller
 counter_program='
 import sys
 from collections import Counter
-with open(sys.argv[1], encoding="utf-8", newline="") as f:
+with open(sys.argv[1], encoding="utf-8-sig", newline="") as f:
     counts = Counter(f.read())
 print(sum(counts.values()))
 '
@@ -72,7 +74,8 @@ profile_with() {
 per_file() { awk -v k="$1" -v b="$size_bytes" 'BEGIN { printf "%.2f", k * 1024 / b }'; }
 thousands() { LC_ALL=C printf '%s' "$1" | rev | sed 's/[0-9]\{3\}/&,/g; s/,$//' | rev; }
 
-echo "cores: $(nproc); load: $(cut -d' ' -f1-3 /proc/loadavg); runs per side: $bench_runs"
+echo "cores: $(nproc); load: $(cut -d' ' -f1-3 /proc/loadavg); runs per side: $bench_runs (medians)"
+echo "peer: python3 collections.Counter, UTF-8 (utf-8-sig), the locale playing no part"
 echo "text: $size_mb MB, $(wc -l <"$text") lines, UTF-8 with its mark; build: $bin"
 [[ -n $before_bin ]] && echo "before: $before_bin"
 printf '%-26s %12s %8s %8s %9s %9s %7s\n' side characters wall_s cpu_s peak_MB peak/file x_cpu

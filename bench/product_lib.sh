@@ -265,17 +265,24 @@ same_count() { # what, product count, peer count
 # conc_sides <bin folder> <corpus folder> <glob> <word> <work folder> <label>
 # The zudedevance of the word over the glob's files of the folder and its
 # sub-folders through the engine library and the script runner, beside
-# grep -rowi | wc -l, ripgrep (when installed) and Python's re, one row each.
+# grep -rowi | wc -l in the C locale (the CPU ratios' base) and in C.UTF-8,
+# ripgrep (when installed) and Python's re, one row each.
 # The products' counts must equal the whole-word hits where a hyphen, as
-# in the shipped settings, joins words. Sets grep_wall, grep_cpu, rg_wall,
+# in the shipped settings, joins words. Sets grep_wall, grep_cpu (the C
+# locale's), grep_utf8_cpu, rg_wall, rg_cpu,
 # py_wall, eng_wall, eng_cpu, eng_peak, eng_count, eng_start (the library's
 # start and file list), eng_start_cpu (their CPU seconds), eng_bytes (the
 # saved ".tdr"), scr_wall, scr_cpu and scr_peak.
 conc_sides() {
     local bin=$1 folder=$2 glob=$3 word=$4 work=$5 label=$6 out=$5/out.txt hits
-    measure "$out" sh -c 'LC_ALL=C.UTF-8 grep -rowi --include="$2" -- "$0" "$1" | wc -l' "$word" "$folder" "$glob"
+    # grep in the C locale (bytes, the fastest grep there is) is the peer the
+    # ratios are taken to; in a UTF-8 locale beside it.
+    measure "$out" sh -c 'LC_ALL=C grep -rowi --include="$2" -- "$0" "$1" | wc -l' "$word" "$folder" "$glob"
     grep_wall=$m_wall grep_cpu=$m_cpu
-    row "$label" "grep -rowi" "$(tr -d ' ' <"$out")" "$m_wall" "$m_cpu" "$m_peak" "$grep_cpu"
+    row "$label" "grep -rowi, C" "$(tr -d ' ' <"$out")" "$m_wall" "$m_cpu" "$m_peak" "$grep_cpu"
+    measure "$out" sh -c 'LC_ALL=C.UTF-8 grep -rowi --include="$2" -- "$0" "$1" | wc -l' "$word" "$folder" "$glob"
+    grep_utf8_cpu=$m_cpu
+    row "$label" "grep, C.UTF-8" "$(tr -d ' ' <"$out")" "$m_wall" "$m_cpu" "$m_peak" "$grep_cpu"
     # The count the products must give: grep -w takes "jury" in "jury-rigged",
     # while the shipped settings keep a hyphenated word whole. A phrase is
     # counted by the search's own rule (python_phrase_hits), which grep's
@@ -286,11 +293,15 @@ conc_sides() {
         hits=$(LC_ALL=C.UTF-8 grep -rPoi --include="$glob" -- "(?<![\p{L}\p{N}_-])$word(?![\p{L}\p{N}_-])" "$folder" |
             wc -l)
     fi
-    rg_wall=
+    rg_wall= rg_cpu=
     if command -v rg >/dev/null; then
+        # ripgrep reads UTF-8 whatever the locale.
         measure "$out" sh -c 'rg --no-config -owi -g "$2" -- "$0" "$1" | wc -l' "$word" "$folder" "$glob"
-        rg_wall=$m_wall
-        row "$label" ripgrep "$(tr -d ' ' <"$out")" "$m_wall" "$m_cpu" "$m_peak" "$grep_cpu"
+        rg_wall=$m_wall rg_cpu=$m_cpu
+        row "$label" "ripgrep, UTF-8" "$(tr -d ' ' <"$out")" "$m_wall" "$m_cpu" "$m_peak" "$grep_cpu"
+    elif [[ -z ${rg_missing_said:-} ]]; then
+        echo "ripgrep is not installed: its rows are left out" >&2
+        rg_missing_said=1
     fi
     measure "$out" python3 -c "$python_hits" "$word" "$folder" "$glob"
     py_wall=$m_wall

@@ -1,22 +1,66 @@
 #include "lemmatiser/General_Trees.h"
 
 #include "genpack1/my_ruZadav.h"
-#include "platform/rtl/exceptions.h"
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 #include <utility>
 
 namespace kn {
 
-const char16_t* const KNLopsidedTree = u"lopsided data: stack overflow in Tree";
-
 namespace {
 
-// Walks keep their pending left links on a fixed stack: a chain this deep
-// means the tree was fed sorted data without seeds, and a walk refuses it
-// rather than crawl through it.
-constexpr int kWalkStackSize = 2048;
+// A walk or a clearing yields once per this many nodes: often enough for the
+// window, rarely enough to cost nothing beside the nodes' own work.
+constexpr int32_t kNodesPerYield = 256;
+
+int32_t HeightOf(anything_ptr node) {
+    return node ? node->height : 0;
+}
+
+void UpdateHeight(anything_ptr node) {
+    node->height = static_cast<std::int8_t>(1 + std::max(HeightOf(node->left), HeightOf(node->right)));
+}
+
+// The links of a node by side: a rotation to one side is the other's mirror.
+using TSide = anything_ptr anything::*;
+constexpr TSide kLeft = &anything::left;
+constexpr TSide kRight = &anything::right;
+
+// The subtree's new head after turning it one step away from the side
+// `rising` (that child takes the node's place); the items keep their order.
+anything_ptr Rotated(anything_ptr node, TSide rising, TSide other) {
+    anything_ptr risen = node->*rising;
+    node->*rising = risen->*other;
+    risen->*other = node;
+    UpdateHeight(node);
+    UpdateHeight(risen);
+    return risen;
+}
+
+// The subtree headed by node balanced when its `tall` side has grown two
+// taller than the other: one rotation, or two when that side's inner
+// grandchild is the taller.
+anything_ptr BalancedOn(anything_ptr node, TSide tall, TSide other) {
+    anything_ptr child = node->*tall;
+    if (HeightOf(child->*tall) < HeightOf(child->*other))
+        node->*tall = Rotated(child, other, tall);
+    return Rotated(node, tall, other);
+}
+
+// The subtree headed by node with its height brought up to date and, when
+// one side has grown two taller than the other, balanced by one or two
+// rotations.
+anything_ptr Balanced(anything_ptr node) {
+    UpdateHeight(node);
+    const int32_t lean = HeightOf(node->left) - HeightOf(node->right);
+    if (lean > 1)
+        return BalancedOn(node, kLeft, kRight);
+    if (lean < -1)
+        return BalancedOn(node, kRight, kLeft);
+    return node;
+}
 
 // Hoare partitioning around the middle element; recursion goes into the
 // smaller part so that the depth stays logarithmic whatever the data.
@@ -99,7 +143,7 @@ void TGeneral_Tree::DeleteAllNodes(bool yielding) {
         stack.pop_back();
         node = popped->right;
         --going;
-        if (yielding)
+        if (yielding && going % kNodesPerYield == 0)
             MyYieldProcess();
         if (fDoDeletingFunct) {
             anything_ptr item = popped;
@@ -114,16 +158,28 @@ void TGeneral_Tree::DeleteAllNodes(bool yielding) {
     }
     counter = 0;
     fReorderPtrArray.clear();
+    fPath.clear();
+    fPathUsable = false;
     if (first_failure)
         std::rethrow_exception(first_failure);
 }
 
-anything_ptr TGeneral_Tree::Insert(anything_ptr start, anything& new_one) {
+anything_ptr TGeneral_Tree::Insert(anything& new_one, bool from_nearest) {
     MyYieldProcess();
-    anything_ptr parent = nullptr;
+    // After a WhereIs that found nothing, its descent ended at nearest_find:
+    // the new node goes below it, and the path above it is kept.
+    const bool resumed = from_nearest && fPathUsable && nearest_find != nullptr && !fPath.empty() &&
+                         fPath.back() == nearest_find;
+    fPathUsable = false;
+    anything_ptr node = froot;
+    if (resumed) {
+        node = nearest_find;
+        fPath.pop_back();
+    } else {
+        fPath.clear();
+    }
     int32_t last_compare = 0;
-    for (anything_ptr node = start; node != nullptr;) {
-        MyYieldProcess();
+    while (node != nullptr) {
         last_compare = fCompareFunctOfObject(new_one.this_, node->this_);
         if (last_compare == 0) {
             anything_ptr found = node;
@@ -131,7 +187,7 @@ anything_ptr TGeneral_Tree::Insert(anything_ptr start, anything& new_one) {
                 fDoFoundMatchFunct(found);
             return nullptr;
         }
-        parent = node;
+        fPath.push_back(node);
         node = last_compare < 0 ? node->left : node->right;
     }
     auto fresh = std::make_unique<anything>(new_one);
@@ -141,43 +197,68 @@ anything_ptr TGeneral_Tree::Insert(anything_ptr start, anything& new_one) {
     }
     fresh->left = nullptr;
     fresh->right = nullptr;
+    fresh->height = 1;
     anything_ptr added = fresh.release();
-    if (parent == nullptr)
+    if (fPath.empty())
         froot = added;
     else if (last_compare < 0)
-        parent->left = added;
+        fPath.back()->left = added;
     else
-        parent->right = added;
+        fPath.back()->right = added;
     ++counter;
     fTreeModified = true;
+    RebalanceUpFrom(static_cast<int32_t>(fPath.size()));
     return added;
 }
 
+void TGeneral_Tree::RebalanceUpFrom(int32_t depth) {
+    for (int32_t i = depth - 1; i >= 0; --i) {
+        anything_ptr node = fPath[static_cast<size_t>(i)];
+        const std::int8_t before = node->height;
+        anything_ptr head = Balanced(node);
+        if (head != node) {
+            if (i == 0)
+                froot = head;
+            else if (anything_ptr parent = fPath[static_cast<size_t>(i - 1)]; parent->left == node)
+                parent->left = head;
+            else
+                parent->right = head;
+        }
+        // A subtree as tall as before leaves every node above it as it was
+        // (after an insertion, a rotation always makes it so).
+        if (head->height == before)
+            return;
+    }
+}
+
 bool TGeneral_Tree::Add_One(anything& new_one) {
-    return Insert(froot, new_one) != nullptr;
+    return Insert(new_one, false) != nullptr;
 }
 
 bool TGeneral_Tree::Add_One_To_Nearest(anything& new_one) {
     // Without a node to start from, the descent starts at the root, which for
     // an empty tree makes the new node the root.
-    return Insert(nearest_find ? nearest_find : froot, new_one) != nullptr;
+    return Insert(new_one, true) != nullptr;
 }
 
 anything_ptr TGeneral_Tree::Add_OnePtr(anything& new_one) {
-    return Insert(froot, new_one);
+    return Insert(new_one, false);
 }
 
 anything_ptr TGeneral_Tree::WhereIs(anything& new_one) {
     MyYieldProcess();
+    fPath.clear();
+    fPathUsable = false;
     anything_ptr node = froot;
     while (node) {
-        MyYieldProcess();
         nearest_find = node;
         const int32_t c = fCompareFunctOfObject(new_one.this_, node->this_);
         if (c == 0)
             return node;
+        fPath.push_back(node);
         node = c < 0 ? node->left : node->right;
     }
+    fPathUsable = true;
     return nullptr;
 }
 
@@ -198,21 +279,20 @@ void TGeneral_Tree::Traverse(const TDo_Something& DoInOrder) {
     if (froot == nullptr)
         return;
     going = 0;
-    const auto stack = std::make_unique<anything_ptr[]>(kWalkStackSize);
+    // The pending left links of a balanced tree are never more than its height.
+    const auto stack = std::make_unique<anything_ptr[]>(static_cast<size_t>(Height()));
     int top = 0;
     anything_ptr node = froot;
     do {
-        MyYieldProcess();
         while (node) {
             stack[top++] = node;
-            if (top >= kWalkStackSize)
-                throw Exception(KNLopsidedTree);
             node = node->left;
         }
         anything_ptr popped = stack[--top];
         node = popped->right;
         ++going;
-        MyYieldProcess();
+        if (going % kNodesPerYield == 0)
+            MyYieldProcess();
         if (DoInOrder)
             DoInOrder(popped);
     } while (node || top > 0);

@@ -23,11 +23,13 @@
 
 namespace kn {
 
-// One node: the item and the two links.
+// One node: the item, the two links and the height of the subtree it heads
+// (1 for a leaf), which keeps the tree balanced.
 struct anything {
     void* this_ = nullptr;
     anything* left = nullptr;
     anything* right = nullptr;
+    std::int8_t height = 1;
 };
 using anything_ptr = anything*;
 
@@ -40,9 +42,6 @@ using TFilterItOut = Delegate<bool(anything_ptr& item)>;
 
 using TTreeArrayOfPointer = std::vector<void*>;
 using Tarray_of_anything_ptr = std::vector<anything_ptr>;
-
-// The message of a walk over a chain deeper than the walk's stack.
-extern const char16_t* const KNLopsidedTree;
 
 class TGeneral_Tree {
 public:
@@ -62,8 +61,9 @@ public:
     // Inserts new_one.this_ from the root. False when an equal item was found
     // (the found-match callback has then run); true when a node was added.
     bool Add_One(anything& new_one);
-    // As Add_One, descending from nearest_find. Valid only directly after a
-    // WhereIs on this tree that returned nil.
+    // As Add_One, descending from nearest_find (the descent of the last
+    // WhereIs is not repeated). Valid only directly after a WhereIs on this
+    // tree that returned nil.
     bool Add_One_To_Nearest(anything& new_one);
     // As Add_One; the new node, or nil when an equal item was found.
     anything_ptr Add_OnePtr(anything& new_one);
@@ -74,8 +74,7 @@ public:
     anything_ptr WhereIsApproxMatch(anything& new_one);
 
     // In-order walks; the callback may free the item but must not change the
-    // tree's shape. Raise KNLopsidedTree over a chain of 2,048 or more
-    // pending left links.
+    // tree's shape.
     void Traverse(const TDo_Something& DoInOrder);
     void Traverse();
 
@@ -143,6 +142,8 @@ public:
     anything_ptr nearest_find = nullptr;
     // Number of nodes.
     int32_t counter = 0;
+    // The longest path from the root to a leaf, in nodes (0 when empty).
+    int32_t Height() const { return froot ? froot->height : 0; }
     // Position in the current walk: 1-based while walking in order; counts
     // down while deleting.
     int32_t going = 0;
@@ -157,7 +158,12 @@ protected:
     bool already_converted_to_Unicode = false;
 
 private:
-    anything_ptr Insert(anything_ptr start, anything& new_one);
+    // Inserts from the root or, with from_nearest, from the end of the last
+    // WhereIs's descent, and rebalances the path back to the root.
+    anything_ptr Insert(anything& new_one, bool from_nearest);
+    // Restores the heights and the balance along the first depth nodes of
+    // fPath, from the deepest up, after a node was added below them.
+    void RebalanceUpFrom(int32_t depth);
     // Frees every node without a depth limit, calling the deleting callback
     // for each; the first exception of a callback is raised after all nodes
     // are gone. The destructor does not yield.
@@ -179,6 +185,11 @@ private:
     TDo_Something fDoDeletingFunct;
     TCompare2FunctOfObject fCompareFunctOfObject;
     anything_ptr froot = nullptr;
+    // The nodes of the last descent from the root, which rebalancing walks
+    // back up; after a WhereIs that returned nil, fPathUsable says they
+    // still lead to nearest_find.
+    std::vector<anything_ptr> fPath;
+    bool fPathUsable = false;
 };
 
 } // namespace kn

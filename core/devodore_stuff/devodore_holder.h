@@ -294,9 +294,13 @@ private:
     // The chosen texts counted on worker threads, each into a tree of its
     // own, and taken into the run in text order; the words of the trees
     // become the main list's rows. False, with nothing of the run kept, when
-    // the run must be counted in turn instead.
+    // the run must be counted in turn instead, or counted on threads again
+    // knowing its first UTF-16 text: that text's number is then left in
+    // first_wide_met. Texts from first_wide on (when not negative) are read
+    // as one tree reads them after turning to UTF-16 at it.
     bool CountedTextsOnThreads(TKNFileDetails& DataToProcess, TDevodoreTree& tree, std::int32_t threads,
-                               std::int32_t& texts_read);
+                               std::int32_t& texts_read, std::int32_t first_wide = -1,
+                               std::int32_t* first_wide_met = nullptr);
     bool SaveDevodoreSettings(TStream& Stream);
     bool ReadDevodoreSettings(TStream& Stream);
     bool ReadWordListSections(TStream& Stream);

@@ -14,10 +14,14 @@
 // the rows as the one tree's walk makes them, the frequency and text-count
 // filters applied to the merged counts.
 //
-// A run whose outcome could differ from one on one thread is counted again
-// in turn, and nothing of the threads is kept: a text that could not be read
-// whole, a text that leaves the run in another form than the first text
-// did, sizes that do not agree or a fault on a worker.
+// Texts of both forms (one-byte and UTF-16) are joined as one tree joins
+// them when every word the one-byte texts gave is ASCII: the trees still
+// one-byte turn to UTF-16 before the merge, as the one tree turns at its
+// first UTF-16 text. A run whose outcome could differ from one on one
+// thread is counted again in turn, and nothing of the threads is kept: a
+// text that could not be read whole, a text that leaves the run in another
+// form than both forms allow, one-byte texts of words beyond ASCII beside
+// UTF-16 ones, sizes that do not agree or a fault on a worker.
 #include "core/devodore_stuff/devodore_holder.h"
 #include "core/input/TagHandlingGeneral.h"
 #include "core/input/shared_chosen_files.h"
@@ -50,6 +54,10 @@ struct T_WholeDevodoreHolder::TRunForm {
     TKNFileFormat list_format = fc_Unknown;
     bool must_use_unicode = false;
     bool operator==(const TRunForm&) const = default;
+    // The form a run takes for good at its first UTF-16 text.
+    static TRunForm Utf16() { return {true, fc_UTF16, true}; }
+    // One of the two forms one tree joins: one-byte or, for good, UTF-16.
+    bool Joinable() const { return *this == Utf16() || (!tree_unicode && list_format == fc_ANSI); }
 };
 
 // What one text counted on a worker adds to the run.
@@ -121,16 +129,12 @@ void AddFilesHandled(TMultipleFilesHandledRec& into, const TMultipleFilesHandled
 
 std::int32_t T_WholeDevodoreHolder::ThreadsForRun(TKNFileDetails& DataToProcess, TBatchMode ABatchMode,
                                                   TKorvaneList type_of_list) const {
-    // By default a worker for each processor the run may use that other
-    // work does not keep busy: a process held to a few processors (a shared
-    // machine, a container) gains nothing from more workers than those, nor
-    // from workers that take turns with other work, while each one costs a
-    // table of the words, its own copy of every word type and a share of
-    // the merge.
-    const auto cores = static_cast<std::int32_t>(std::max(1u, std::thread::hardware_concurrency()));
-    std::int32_t threads = fCountThreads == 0
-                               ? ThreadsForIdleProcessors(ProcessorsForThisProcess(), OtherTasksRunningNow())
-                               : std::min(fCountThreads, cores);
+    // Unless asked for a number (by the holder or through the variable), a
+    // worker for each processor the run may use: a process held to a few
+    // processors (a shared machine, a container) gains nothing from more
+    // workers than those, while each one costs a table of the words, its
+    // own copy of every word type and a share of the merge.
+    std::int32_t threads = ThreadsForThisJob(fCountThreads);
     threads = std::min(threads, DataToProcess.FileCount());
     if (threads < 2)
         return 1;
@@ -154,8 +158,9 @@ std::int32_t T_WholeDevodoreHolder::ThreadsForRun(TKNFileDetails& DataToProcess,
 // outcomes they hand to the interface thread.
 class T_WholeDevodoreHolder::TThreadedCount {
 public:
-    TThreadedCount(T_WholeDevodoreHolder& holder, TKNFileDetails& files, TDevodoreTree& tree)
-        : fHolder(holder), fFiles(files), fTree(tree) {}
+    TThreadedCount(T_WholeDevodoreHolder& holder, TKNFileDetails& files, TDevodoreTree& tree,
+                   std::int32_t first_wide)
+        : fHolder(holder), fFiles(files), fTree(tree), fFirstWide(first_wide) {}
     ~TThreadedCount() { StopWorkers(); }
     TThreadedCount(const TThreadedCount&) = delete;
     TThreadedCount& operator=(const TThreadedCount&) = delete;
@@ -174,6 +179,11 @@ public:
     std::int32_t MergedWordsIntoRows();
     // The workers' trees freed side by side, once their words are rows.
     void FreeTreesSideBySide();
+    // Texts of both forms met: the trees still one-byte turned to UTF-16
+    // side by side, as one tree turns at its first UTF-16 text. False,
+    // turning none, when a one-byte text gave a word beyond ASCII, which
+    // could then come out otherwise than on one tree.
+    bool TurnedTreesToUtf16();
     std::vector<std::unique_ptr<TCountWorker>>& Workers() { return fWorkers; }
     std::int32_t Texts() const { return static_cast<std::int32_t>(fStartBytes.size()); }
 
@@ -198,6 +208,9 @@ private:
     TDevodoreTree& fTree;
     std::vector<std::int64_t> fStartBytes;
     bool fPrecomposed = false;
+    // The first UTF-16 text, from which on every text is read as UTF-16 (as
+    // one tree, turned UTF-16 at it, reads them); negative while unknown.
+    std::int32_t fFirstWide = -1;
     std::vector<std::unique_ptr<TCountWorker>> fWorkers;
     std::vector<std::thread> fRunning;
     // The texts handed out to the workers and their tallies, shared
@@ -328,6 +341,8 @@ void T_WholeDevodoreHolder::TThreadedCount::CountOne(TCountWorker& w, std::int32
     const Tone_text_stats_rec_old_base before = tree.fOverall_Stats.base;
     const std::int32_t running_before = h.fDevodoreCounts.full_token_count;
     tree.OverallSteps = &tally.steps;
+    if (fFirstWide >= 0)
+        h.Must_Use_Unicode = i >= fFirstWide;
     tally.counted = h.MadeOneFileDevodore(i, Texts(), d, d.Path, lt_word_list, tree, fPrecomposed);
     const Tone_text_stats_rec_old_base& after = tree.fOverall_Stats.base;
     tally.changes = h.TKorvaneholder::filechanges;
@@ -483,6 +498,41 @@ std::vector<Devodore_tree_rec*> T_WholeDevodoreHolder::TThreadedCount::MergedStr
     }
 }
 
+bool T_WholeDevodoreHolder::TThreadedCount::TurnedTreesToUtf16() {
+    for (const auto& w : fWorkers)
+        if (w->tree->OneByteWordsBeyondAscii())
+            return false;
+    // Each tree's words were gathered in its order, which for ASCII words is
+    // the UTF-16 order too; the records keep their places, their texts turned.
+    std::vector<std::thread> turning;
+    std::vector<std::exception_ptr> failures(fWorkers.size());
+    auto turn = [this, &failures](std::size_t k) {
+        try {
+            fWorkers[k]->tree->TurnToFormOf(fc_UTF16);
+        } catch (...) {
+            failures[k] = std::current_exception();
+        }
+    };
+    for (std::size_t k = 0; k < fWorkers.size(); ++k) {
+        if (fWorkers[k]->tree->TreeInUnicode())
+            continue;
+        try {
+            turning.emplace_back([&turn, k] {
+                InstallThreadSignalStack();
+                turn(k);
+            });
+        } catch (const std::system_error&) {
+            turn(k); // no thread to spare: turned here
+        }
+    }
+    for (std::thread& t : turning)
+        t.join();
+    for (const std::exception_ptr& failure : failures)
+        if (failure)
+            std::rethrow_exception(failure);
+    return true;
+}
+
 void T_WholeDevodoreHolder::TThreadedCount::FreeTreesSideBySide() {
     std::vector<std::thread> freeing;
     for (auto& w : fWorkers) {
@@ -554,8 +604,9 @@ private:
 } // namespace
 
 bool T_WholeDevodoreHolder::CountedTextsOnThreads(TKNFileDetails& DataToProcess, TDevodoreTree& tree,
-                                                  std::int32_t threads, std::int32_t& texts_read) {
-    TThreadedCount count(*this, DataToProcess, tree);
+                                                  std::int32_t threads, std::int32_t& texts_read,
+                                                  std::int32_t first_wide, std::int32_t* first_wide_met) {
+    TThreadedCount count(*this, DataToProcess, tree, first_wide);
     if (!count.GatheredTexts())
         return false;
     count.MakeWorkers(threads);
@@ -573,6 +624,20 @@ bool T_WholeDevodoreHolder::CountedTextsOnThreads(TKNFileDetails& DataToProcess,
     std::int64_t bytes_done = overall_file_bytes_done;
     std::int32_t running_words = 0;
     TRunForm form;
+    // Whether texts left the trees in both forms one tree joins.
+    bool mixed_forms = false;
+    // Whether the run, in `form` after its first text, takes the text's
+    // form as one tree would. Before the first UTF-16 text is known, every
+    // text must leave the form of the first; after, the texts before it are
+    // one-byte, as the first, and the others UTF-16.
+    const auto took_form = [&](const TTextTally& t, std::int32_t i) {
+        if (first_wide < 0)
+            return t.form == form;
+        if (i >= first_wide)
+            return t.form == TRunForm::Utf16();
+        mixed_forms = true;
+        return t.form == form;
+    };
     UnicodeString last_name;
     T1ChosenFileAlteredFields last_changes{};
     bool kept = true;
@@ -593,7 +658,12 @@ bool T_WholeDevodoreHolder::CountedTextsOnThreads(TKNFileDetails& DataToProcess,
             const std::unique_ptr<TTextTally> t = count.NextTally(i, yield);
             if (i == 0)
                 form = t->form;
-            if (!t->counted || t->raised || !(t->form == form) || t->start_byte != bytes_done) {
+            if (!t->counted || t->raised || !took_form(*t, i) || t->start_byte != bytes_done) {
+                // The first UTF-16 text among one-byte ones (or a one-byte
+                // text after a first UTF-16 one): counted again knowing it.
+                if (first_wide < 0 && first_wide_met != nullptr && t->counted && !t->raised &&
+                    t->start_byte == bytes_done && form.Joinable() && t->form.Joinable())
+                    *first_wide_met = form == TRunForm::Utf16() ? 0 : i;
                 // A text cut short by a stop ends the run as on one thread.
                 kept = global_panic_state != panic_no_panic;
                 break;
@@ -622,6 +692,11 @@ bool T_WholeDevodoreHolder::CountedTextsOnThreads(TKNFileDetails& DataToProcess,
     // The threads' words are merged even after a stop, as one tree keeps
     // what it counted before the stop. The run takes the form its texts
     // left the workers in, which a fresh run takes the same way.
+    if (mixed_forms) {
+        if (!count.TurnedTreesToUtf16())
+            return false;
+        form = TRunForm::Utf16();
+    }
     if (!kept || rows.None() || form.list_format != (form.tree_unicode ? fc_UTF16 : fc_ANSI))
         return false;
     if (form.tree_unicode)

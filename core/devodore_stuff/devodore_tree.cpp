@@ -51,7 +51,7 @@ constexpr std::uint8_t kFollowedByPunctuation = 1;
 constexpr std::uint8_t kEndsSentence = 2;
 constexpr std::uint8_t kEndsParagraph = 4;
 
-// The seed keys spread over the alphabet, in their order of insertion.
+// The seed keys, in their order of insertion.
 constexpr const char* kSeedKeys[kDevodoreSeedCount] = {
     "M_8z", "F_8z", "S_8z", "C_8z", "U_8z", "\xC0_8z", "}_8z", "P_8z", "\xE0_8z", "J_8z",
     "T_8z", "m_8z", "f_8z", "s_8z", "c_8z", "u_8z",    "p_8z", "j_8z", "t_8z"};
@@ -273,6 +273,15 @@ inline __attribute__((always_inline)) TKindBits KindBitsOf64(const std::uint16_t
     }
 #endif
     return bits;
+}
+
+bool IsAscii(std::string_view bytes) {
+    return std::all_of(bytes.begin(), bytes.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+bool IsAscii(const char* text) {
+    return IsAscii(std::string_view(text));
 }
 
 std::u16string WideOf(uint32_t code_page, const char* s) {
@@ -1389,6 +1398,9 @@ TDevodoreTree::AddWordToTree(const C* word, const C* tag, std::int32_t tag_len, 
 
 void TDevodoreTree::StartRecord(Devodore_tree_rec& rec, const void* word, const void* prefix,
                                 std::uint16_t tag_number_1Based, bool wide) {
+    if (!wide && !fOneByteBeyondAscii)
+        fOneByteBeyondAscii =
+            !IsAscii(static_cast<const char*>(word)) || !IsAscii(static_cast<const char*>(prefix));
     KeepWordText(rec, word, wide);
     rec.prefixo_or_tag = AffixCopy(wide, prefix);
     rec.suffixo = const_cast<char16_t*>(nowt);

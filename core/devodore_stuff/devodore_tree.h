@@ -45,8 +45,10 @@ public:
     virtual bool BatchHoldsIndividualData() { return false; }
 };
 
-// The seeds every counting tree starts with, so that words arriving in
-// order do not make a chain of it.
+// The seeds every counting tree starts with: marked keys no text's word
+// can equal, which every walk into rows leaves out. The tree balances
+// itself, so they do not shape it: words of any script, in any order, cost
+// a descent of the same depth.
 inline constexpr std::int32_t kDevodoreSeedCount = 19;
 
 // The occurrences of a word per dispersion division. A run without
@@ -358,8 +360,15 @@ public:
     // its message to the own window; off for a tree counting on a thread
     // other than the interface's.
     bool ReportsProgress = true;
+    // Whether a one-byte text gave the tree a word beyond ASCII. Only ASCII words
+    // come out alike whenever a run turns to UTF-16: their order and their
+    // UTF-16 form do not depend on the moment, the code page or the way a
+    // text is widened. A run of trees side by side may then join texts of
+    // both forms as one tree would.
+    bool OneByteWordsBeyondAscii() const { return fOneByteBeyondAscii; }
 
 private:
+    bool fOneByteBeyondAscii = false;
     struct TWordKey;
     template <class C>
     void ScanBuffer(C* buf, const std::uint16_t* kinds, std::int32_t len, std::int64_t start);

@@ -9,7 +9,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
-#include <cstdio>
+#include <cstdlib>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -183,27 +183,43 @@ inline std::int32_t ProcessorsForThisProcess() {
     return std::clamp(CPU_COUNT(&allowed), 1, all);
 }
 
-// The worker threads for a run over the processors given when other work
-// keeps `busy` of them busy: one for each processor left idle, at least
-// one. Threads beyond the idle processors take turns with that work and
-// with each other, which costs processor time of its own and, with no
-// processor free, brings the run no sooner to its end.
-inline std::int32_t ThreadsForIdleProcessors(std::int32_t processors, std::int32_t busy) {
-    return std::clamp(processors - std::max(busy, 0), 1, std::max(processors, 1));
+// The environment variable through which a host or a benchmark chooses the
+// worker threads of every job that does not ask for a number itself: a
+// whole number from 1 ("1" keeps every job on one thread).
+inline constexpr const char* kThreadsVariable = "KORVANE_THREADS";
+
+// The number a value of kThreadsVariable gives: a whole number of at least 1,
+// else 0 (unset, empty, not a number, or trailed by other characters).
+inline std::int32_t ThreadsVariableNumber(const char* value) {
+    if (value == nullptr || *value == 0)
+        return 0;
+    std::int64_t n = 0;
+    for (const char* p = value; *p != 0; ++p) {
+        if (*p < '0' || *p > '9')
+            return 0;
+        n = std::min<std::int64_t>(n * 10 + (*p - '0'), 1 << 20);
+    }
+    return static_cast<std::int32_t>(n);
 }
 
-// The tasks of other processes and threads running at this moment, as the
-// kernel counts them (the fourth field of /proc/loadavg, "running/all"),
-// less the one thread asking; 0 when that cannot be read.
-inline std::int32_t OtherTasksRunningNow() {
-    std::FILE* f = std::fopen("/proc/loadavg", "r");
-    if (f == nullptr)
-        return 0;
-    double one = 0, five = 0, fifteen = 0;
-    int running = 0, all = 0;
-    const int read = std::fscanf(f, "%lf %lf %lf %d/%d", &one, &five, &fifteen, &running, &all);
-    std::fclose(f);
-    return read == 5 ? std::max(running - 1, 0) : 0;
+// The worker threads of a job: the number it asks for (above 0), else the
+// number the variable's value gives, else one for each of the processors
+// the job may run on (its affinity). A number asked for or given is held
+// to the machine's processors, cores; the result is at least 1. What else
+// the machine runs at the moment plays no part: the same job takes the
+// same threads, and so the same processor time, whatever the load.
+inline std::int32_t ThreadsForJob(std::int32_t asked, const char* variable, std::int32_t processors,
+                                  std::int32_t cores) {
+    const std::int32_t chosen = asked > 0 ? asked : ThreadsVariableNumber(variable);
+    if (chosen > 0)
+        return std::clamp(chosen, 1, std::max(cores, 1));
+    return std::max(processors, 1);
+}
+
+// ThreadsForJob for a job of this process, with the variable as it is set.
+inline std::int32_t ThreadsForThisJob(std::int32_t asked) {
+    const auto cores = static_cast<std::int32_t>(std::max(1u, std::thread::hardware_concurrency()));
+    return ThreadsForJob(asked, std::getenv(kThreadsVariable), ProcessorsForThisProcess(), cores);
 }
 
 // Waits for work running on another thread to end, yielding a little at a

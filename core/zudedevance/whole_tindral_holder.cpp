@@ -367,9 +367,9 @@ void T_WholeTindralHolder::ComputeAllAnalyses(bool jumping_to_SW_place) {
 std::int32_t T_WholeTindralHolder::AnalysisThreads() {
     if (fSearchThreads == 1 || UsesLemmaList())
         return 1;
-    if (fSearchThreads > 1)
-        return fSearchThreads;
-    return static_cast<std::int32_t>(std::max(1u, std::thread::hardware_concurrency()));
+    // Bounded as the run's own threads are: the processors the job may use,
+    // unless a number is asked for.
+    return ThreadsForThisJob(fSearchThreads);
 }
 
 T_WholeTindralHolder::TCountsAhead T_WholeTindralHolder::StartCountsAhead() {

@@ -174,13 +174,10 @@ std::int32_t T_WholeTindralHolder::ThreadsForRun(TKNFileDetails& DataToProcess, 
                                                  bool jumping_to_SW_place, TBatchMode ABatchMode,
                                                  TKorvaneList type_of_list) const {
     const std::int32_t texts = DataToProcess.FileCount();
-    // Left to choose, a run takes one thread for each processor it may run
-    // on that other work does not keep busy; a number asked for is held
-    // only to the machine's processors.
-    const auto cores = static_cast<std::int32_t>(std::max(1u, std::thread::hardware_concurrency()));
-    std::int32_t threads = fSearchThreads == 0
-                               ? ThreadsForIdleProcessors(ProcessorsForThisProcess(), OtherTasksRunningNow())
-                               : std::min(fSearchThreads, cores);
+    // Left to choose (by the holder and through the variable), a run takes
+    // one thread for each processor it may run on; a number asked for is
+    // held only to the machine's processors.
+    std::int32_t threads = ThreadsForThisJob(fSearchThreads);
     threads = std::min(threads, texts);
     if (threads < 2)
         return 1;

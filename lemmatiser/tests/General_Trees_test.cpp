@@ -1,12 +1,14 @@
 #include "lemmatiser/General_Trees.h"
-#include "platform/rtl/exceptions.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
 #include <numeric>
 #include <random>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace kn {
@@ -115,57 +117,86 @@ TEST(TGeneral_Tree, AnEqualKeyRunsFoundMatchAndAddsNoNode) {
     EXPECT_EQ(TIntTree::Key(added->this_), 8);
 }
 
-TEST(TGeneral_Tree, AscendingKeysMakeAChainThatWalksInOrder) {
-    TIntTree tree;
-    Fill(tree, Range(1, 5000));
-    tree.Traverse();
-    EXPECT_EQ(tree.walked, Range(1, 5000));
-    EXPECT_EQ(tree.going, 5000);
-    EXPECT_FALSE(tree.TreeModified());
+// The tallest an AVL tree of n nodes may grow.
+int32_t HeightBound(int32_t n) {
+    return static_cast<int32_t>(1.4405 * std::log2(n + 2.0) - 0.3277);
 }
 
-TEST(TGeneral_Tree, DescendingKeysWalkUpToAChainOf2047PendingLinks) {
-    struct Case {
-        int keys;
-        bool raises;
-    };
-    for (const Case c : {Case{1000, false}, Case{2047, false}, Case{2048, true}, Case{3000, true}}) {
-        SCOPED_TRACE(c.keys);
+// The subtree's real height; counts in `faults` the nodes whose height is
+// not right or whose sides differ by more than one.
+int32_t CheckedHeight(anything_ptr node, int32_t& faults) {
+    if (node == nullptr)
+        return 0;
+    const int32_t left = CheckedHeight(node->left, faults);
+    const int32_t right = CheckedHeight(node->right, faults);
+    const int32_t height = 1 + std::max(left, right);
+    if (std::abs(left - right) > 1 || node->height != height)
+        ++faults;
+    return height;
+}
+
+TEST(TGeneral_Tree, KeysInAnyOrderKeepTheTreeBalancedAndWalkInOrder) {
+    constexpr int kKeys = 30000;
+    std::vector<int> ascending = Range(1, kKeys);
+    std::vector<int> descending(ascending.rbegin(), ascending.rend());
+    // Both ends inwards, and runs of a hundred in turn ascending and
+    // descending: the orders of sorted lists joined end to end.
+    std::vector<int> zigzag;
+    for (int i = 0; i < kKeys / 2; ++i) {
+        zigzag.push_back(i + 1);
+        zigzag.push_back(kKeys - i);
+    }
+    std::vector<int> runs = ascending;
+    for (size_t i = 0; i < runs.size(); i += 200)
+        std::reverse(runs.begin() + static_cast<std::ptrdiff_t>(i),
+                     runs.begin() + static_cast<std::ptrdiff_t>(std::min(i + 100, runs.size())));
+    std::vector<int> shuffled = ascending;
+    std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(99));
+    for (const auto& [name, keys] : {std::pair{"ascending", &ascending},
+                                     {"descending", &descending},
+                                     {"zigzag", &zigzag},
+                                     {"runs", &runs},
+                                     {"shuffled", &shuffled}}) {
+        SCOPED_TRACE(name);
         TIntTree tree;
-        std::vector<int> keys = Range(1, c.keys);
-        std::reverse(keys.begin(), keys.end());
-        Fill(tree, keys);
-        if (!c.raises) {
-            tree.Traverse();
-            EXPECT_EQ(tree.walked, Range(1, c.keys));
-            continue;
-        }
-        try {
-            tree.Traverse();
-            ADD_FAILURE() << "no exception";
-        } catch (const Exception& e) {
-            EXPECT_EQ(e.Message, u"lopsided data: stack overflow in Tree");
-        }
-        EXPECT_TRUE(tree.walked.empty());
-        EXPECT_EQ(tree.counter, c.keys);
+        Fill(tree, *keys);
+        ASSERT_EQ(tree.counter, kKeys);
+        EXPECT_LE(tree.Height(), HeightBound(kKeys));
+        int32_t faults = 0;
+        EXPECT_EQ(CheckedHeight(tree.Root(), faults), tree.Height());
+        EXPECT_EQ(faults, 0);
+        tree.Traverse();
+        EXPECT_EQ(tree.walked, ascending);
+        EXPECT_EQ(tree.going, kKeys);
+        EXPECT_FALSE(tree.TreeModified());
     }
 }
 
-TEST(TGeneral_Tree, ALopsidedTreeIsClearedAndFreedWithEveryItemDeleted) {
+TEST(TGeneral_Tree, AnEmptyTreeHasNoHeightAndOneNodeHasOne) {
+    TIntTree tree;
+    EXPECT_EQ(tree.Height(), 0);
+    tree.Add(1);
+    EXPECT_EQ(tree.Height(), 1);
+    Fill(tree, {2, 3});
+    EXPECT_EQ(tree.Height(), 2);
+    EXPECT_EQ(TIntTree::Key(tree.Root()->this_), 2);
+}
+
+TEST(TGeneral_Tree, ALargeTreeIsClearedAndFreedWithEveryItemDeleted) {
     auto tree = std::make_unique<TIntTree>();
     std::vector<int> keys = Range(1, 3000);
     std::reverse(keys.begin(), keys.end());
     Fill(*tree, keys);
-    EXPECT_THROW(tree->Traverse(), Exception);
     EXPECT_NO_THROW(tree->Clear());
     EXPECT_EQ(tree->deleted, 3000);
     EXPECT_EQ(tree->counter, 0);
     EXPECT_EQ(tree->Root(), nullptr);
+    EXPECT_EQ(tree->Height(), 0);
     EXPECT_TRUE(tree->TreeModified());
     EXPECT_NO_THROW(tree.reset());
 }
 
-TEST(TGeneral_Tree, FreeingDeletesEveryNodeOfADeepChain) {
+TEST(TGeneral_Tree, FreeingDeletesEveryNodeOfALargeTree) {
     // The base destructor frees the nodes even when the descendant did not
     // clear; items here are plain integers the test does not own.
     auto tree = std::make_unique<TGeneral_Tree>(TCompare2FunctOfObject::Function<&CompareAddresses>());

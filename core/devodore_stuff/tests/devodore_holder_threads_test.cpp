@@ -8,11 +8,13 @@
 #include "core/devodore_stuff/tests/devodore_test_support.h"
 #include "core/input/TagHandlingGeneral.h"
 #include "core/input/shared_chosen_files.h"
+#include "core/input/worker_outcomes.h"
 #include "core/shell/kn_stats_list.h"
 #include "core/shell/kvane_minimal_progress.h"
 #include "genpack1/Useful_classes_base.h"
 #include "genpack1/ZivUdaVu.h"
 #include "genpack1/my_types_mini.h"
+#include "platform/testing/scoped_env.h"
 #include "platform/testing/temp_file_fixture.h"
 #include "platform/testing/utf16_bytes.h"
 #include "sharedbuf/sharedbuf.h"
@@ -38,7 +40,15 @@ namespace {
 constexpr std::int32_t kThreads = 4;
 constexpr int kTexts = 36;
 
-enum class TForm { ascii, ansi, utf8, utf16, mixed };
+// mixed: ASCII texts and, every fifth, a UTF-16 one with accents;
+// mixed_wide_first: the same, the first text among the UTF-16 ones;
+// mixed_beyond_ascii: 8-bit texts with accents and, every fifth, UTF-16.
+enum class TForm { ascii, ansi, utf8, utf16, mixed, mixed_wide_first, mixed_beyond_ascii };
+
+// Whether text n of a mixed corpus is UTF-16.
+bool WideInMix(TForm form, int n) {
+    return form == TForm::mixed_wide_first ? n % 5 == 0 : n % 5 == 1;
+}
 
 // Text n of the corpus: its length and its words vary with n, sentences
 // end now and then, paragraphs and headings are marked, and some words
@@ -49,7 +59,8 @@ std::string CorpusText(int n, TForm form) {
                                          "of",  "a",      "house", "red",  "blue",   "fish", "walked",
                                          "to",  "market", "and",   "then", "stayed", "home"};
     const bool accents = form == TForm::ansi || form == TForm::utf8 || form == TForm::utf16 ||
-                         (form == TForm::mixed && n % 5 == 1);
+                         form == TForm::mixed_beyond_ascii ||
+                         ((form == TForm::mixed || form == TForm::mixed_wide_first) && WideInMix(form, n));
     std::string text = n % 3 == 0 ? "<head>Title " + std::to_string(n) + "</head>\n" : "";
     const int words = 20 + (n * 37) % 400;
     bool sentence_start = true;
@@ -76,7 +87,9 @@ std::string CorpusText(int n, TForm form) {
 }
 
 std::string Encoded(const std::string& latin1, TForm form, int n) {
-    const TForm own = form == TForm::mixed ? (n % 5 == 1 ? TForm::utf16 : TForm::ascii) : form;
+    const bool mix =
+        form == TForm::mixed || form == TForm::mixed_wide_first || form == TForm::mixed_beyond_ascii;
+    const TForm own = mix ? (WideInMix(form, n) ? TForm::utf16 : TForm::ascii) : form;
     if (own == TForm::ascii || own == TForm::ansi)
         return latin1;
     std::u16string wide(latin1.begin(), latin1.end());
@@ -215,13 +228,13 @@ TEST_F(DevodoreThreadsTest, AListCountedOnThreadsSavesAsOnOneThread) {
 TEST_F(DevodoreThreadsTest, ARunOfNoAskedThreadsTakesOneForEachProcessorItMayRunOn) {
     // The run's threads follow the processors this thread may use (a
     // process held to a few of them, as on a shared machine), not every
-    // processor of the machine; the list is the same. Other work on the
-    // machine may leave the run fewer.
+    // processor of the machine; the list is the same.
     cpu_set_t own;
     CPU_ZERO(&own);
     ASSERT_EQ(sched_getaffinity(0, sizeof own, &own), 0);
     if (CPU_COUNT(&own) < 2)
         GTEST_SKIP() << "one processor: there is none to hold the run off";
+    const ScopedEnv unset(kThreadsVariable, nullptr);
     // Two of them, or one on a machine of two: fewer than all.
     const int narrowed = std::min(2, CPU_COUNT(&own) - 1);
     const std::vector<std::u16string> names = WriteCorpus(TForm::ascii);
@@ -237,22 +250,21 @@ TEST_F(DevodoreThreadsTest, ARunOfNoAskedThreadsTakesOneForEachProcessorItMayRun
     const std::string held = SavedList(names, 0, u"held.lst");
     const std::int32_t held_threads = last_threads_;
     ASSERT_EQ(sched_setaffinity(0, sizeof own, &own), 0);
-    EXPECT_GE(held_threads, 1);
-    EXPECT_LE(held_threads, narrowed);
+    EXPECT_EQ(held_threads, narrowed);
     EXPECT_TRUE(held == one);
     SavedList(names, 0, u"free.lst");
-    EXPECT_LE(last_threads_, std::min<std::int32_t>(CPU_COUNT(&own), kTexts));
+    EXPECT_EQ(last_threads_, std::min<std::int32_t>(CPU_COUNT(&own), kTexts));
 }
 
-TEST_F(DevodoreThreadsTest, ARunOfNoAskedThreadsLeavesTheProcessorsOtherWorkKeepsBusy) {
-    // Work that keeps every processor this process may use busy leaves a
-    // run left to choose one thread, which only the run's threads would
-    // otherwise take turns with; the list is the same.
+TEST_F(DevodoreThreadsTest, ARunOfNoAskedThreadsTakesAsManyWhateverElseTheMachineRuns) {
+    // Work that keeps every processor this process may use busy changes
+    // nothing: the same job takes the same threads, and makes the same list.
     cpu_set_t own;
     CPU_ZERO(&own);
     ASSERT_EQ(sched_getaffinity(0, sizeof own, &own), 0);
     if (CPU_COUNT(&own) < 2)
         GTEST_SKIP() << "one processor: every run is on one thread";
+    const ScopedEnv unset(kThreadsVariable, nullptr);
     const std::vector<std::u16string> names = WriteCorpus(TForm::ascii);
     const std::string one = SavedList(names, 1, u"one.lst");
     std::atomic<bool> stop{false};
@@ -266,8 +278,26 @@ TEST_F(DevodoreThreadsTest, ARunOfNoAskedThreadsLeavesTheProcessorsOtherWorkKeep
     stop = true;
     for (std::thread& t : busy)
         t.join();
-    EXPECT_EQ(last_threads_, 1);
+    EXPECT_EQ(last_threads_, std::min<std::int32_t>(CPU_COUNT(&own), kTexts));
     EXPECT_TRUE(crowded == one);
+}
+
+TEST_F(DevodoreThreadsTest, TheThreadsVariableChoosesForARunThatAsksForNone) {
+    if (std::thread::hardware_concurrency() < 2)
+        GTEST_SKIP() << "one core: every run is on one thread";
+    const std::vector<std::u16string> names = WriteCorpus(TForm::ascii);
+    const std::string one = SavedList(names, 1, u"one.lst");
+    {
+        const ScopedEnv variable(kThreadsVariable, "2");
+        EXPECT_TRUE(SavedList(names, 0, u"two.lst") == one);
+        EXPECT_EQ(last_threads_, 2);
+        // A number the holder asks for comes first.
+        EXPECT_TRUE(SavedList(names, 1, u"asked.lst") == one);
+        EXPECT_EQ(last_threads_, 1);
+    }
+    const ScopedEnv variable(kThreadsVariable, "1");
+    EXPECT_TRUE(SavedList(names, 0, u"variable_one.lst") == one);
+    EXPECT_EQ(last_threads_, 1);
 }
 #endif
 
@@ -312,6 +342,25 @@ TEST_F(DevodoreThreadsTest, FewerWordTypesThanThreadsMergeAsOnOneThread) {
     EXPECT_TRUE(many == one);
 }
 
+TEST_F(DevodoreThreadsTest, AsciiTextsAmongUtf16OnesAreCountedOnThreadsAndSaveAsOnOne) {
+    // One tree turns to UTF-16 for good at its first UTF-16 text; the
+    // trees of the threads join the texts of both forms the same way.
+    if (std::thread::hardware_concurrency() < 2)
+        GTEST_SKIP() << "one core: every run is on one thread";
+    for (const TForm form : {TForm::mixed, TForm::mixed_wide_first}) {
+        SCOPED_TRACE(form == TForm::mixed ? "a one-byte text first" : "a UTF-16 text first");
+        const std::vector<std::u16string> names = WriteCorpus(form);
+        const std::string one = SavedList(names, 1, u"one.lst");
+        const std::int32_t rows = last_rows_;
+        ASSERT_GT(rows, 20);
+        const std::string many = SavedList(names, kThreads, u"many.lst");
+        EXPECT_EQ(last_threads_, kThreads);
+        EXPECT_EQ(last_rows_, rows);
+        ASSERT_EQ(many.size(), one.size());
+        EXPECT_TRUE(many == one);
+    }
+}
+
 TEST_F(DevodoreThreadsTest, ARunThreadsCannotMatchIsCountedInTurnAndSavesTheSame) {
     if (std::thread::hardware_concurrency() < 2)
         GTEST_SKIP() << "one core: every run is on one thread";
@@ -321,7 +370,7 @@ TEST_F(DevodoreThreadsTest, ARunThreadsCannotMatchIsCountedInTurnAndSavesTheSame
         bool text_gone;
     };
     const TCase cases[] = {
-        {"8-bit texts and UTF-16 ones", TForm::mixed, false},
+        {"8-bit texts beyond ASCII and UTF-16 ones", TForm::mixed_beyond_ascii, false},
         {"a text that cannot be read", TForm::ascii, true},
     };
     for (const TCase& c : cases) {

@@ -20,11 +20,14 @@
 #include "platform/zip/zip_archive.h"
 #include "sharedbuf/sharedbuf.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
+#include <random>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -853,6 +856,40 @@ TEST_F(DevodoreTreeTest, AWordAlreadyCountedAllocatesNothing) {
         for (char& c : upper)
             c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         EXPECT_EQ(Types().at(upper).f, 1 + 3 * (200 + 2000)) << stem;
+    }
+}
+
+TEST_F(DevodoreTreeTest, WordsMetInSortedOrderKeepTheTreeAsShallowAsShuffledOnes) {
+    // 30,000 distinct Cyrillic words of three letters, as a dictionary
+    // lists them, then the same words shuffled: the tree's depth follows
+    // the number of words, not their script or order.
+    constexpr int kWords = 30000;
+    std::vector<std::u16string> words;
+    for (int i = 0; i < kWords; ++i)
+        words.push_back({static_cast<char16_t>(u'\u0430' + i / 1024),
+                         static_cast<char16_t>(u'\u0430' + i / 32 % 32),
+                         static_cast<char16_t>(u'\u0430' + i % 32)});
+    std::vector<std::u16string> shuffled = words;
+    std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(7));
+    // The tallest a balanced tree of the words and the seeds may grow.
+    const int bound = static_cast<int>(1.4405 * std::log2(kWords + kDevodoreSeedCount + 2.0) - 0.3277);
+    for (const auto* order : {&words, &shuffled}) {
+        std::u16string text;
+        for (const std::u16string& w : *order)
+            text += w + u"\n";
+        StartRun();
+        ASSERT_TRUE(CountText(Utf16LeWithMark(text)));
+        EXPECT_EQ(tree->TypesCounted(), kWords);
+        EXPECT_LE(tree->Height(), bound);
+        const auto rows = Walk();
+        ASSERT_EQ(list->Count(), kWords);
+        // The rows come in the words' order whichever order they were met in.
+        for (std::int32_t i = 0; i < list->Count(); i += 997) {
+            std::u16string upper = words[static_cast<size_t>(i)];
+            for (char16_t& c : upper)
+                c = static_cast<char16_t>(c - 0x20);
+            EXPECT_EQ(static_cast<const char16_t*>(list->Entry(i)->data.w), upper) << i;
+        }
     }
 }
 

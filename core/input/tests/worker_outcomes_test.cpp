@@ -64,16 +64,25 @@ TEST(TextsInTurnTest, EachTextIsHandedOutOnceAndTakenInOrderWithinTheWindow) {
     }
 }
 
-// A run takes a thread for each processor other work leaves idle, and one
-// when none is.
-TEST(ThreadsForIdleProcessorsTest, OneThreadForEachIdleProcessorAndAtLeastOne) {
+// A job takes the threads it asks for, else those the variable gives, else
+// one for each processor it may run on; asked or given numbers are held to
+// the machine's processors.
+TEST(ThreadsForJobTest, AskedThenTheVariableThenTheProcessorsOfTheAffinity) {
     struct Case {
-        std::int32_t processors, busy, threads;
+        std::int32_t asked;
+        const char* variable;
+        std::int32_t processors, cores, threads;
     };
-    for (const Case c : {Case{8, 0, 8}, Case{8, 3, 5}, Case{8, 7, 1}, Case{8, 20, 1}, Case{4, -2, 4},
-                         Case{1, 0, 1}, Case{0, 0, 1}}) {
-        SCOPED_TRACE(testing::Message() << c.processors << " processors, " << c.busy << " busy");
-        EXPECT_EQ(ThreadsForIdleProcessors(c.processors, c.busy), c.threads);
+    for (const Case c :
+         {Case{0, nullptr, 3, 16, 3}, Case{0, "", 1, 16, 1}, Case{0, nullptr, 0, 16, 1},
+          Case{0, "2", 8, 16, 2}, Case{0, "1", 8, 16, 1}, Case{0, "6", 2, 16, 6}, Case{0, "64", 2, 16, 16},
+          Case{0, "0", 4, 16, 4}, Case{0, "-3", 4, 16, 4}, Case{0, "2x", 4, 16, 4}, Case{0, " 2", 4, 16, 4},
+          Case{0, "99999999999999", 4, 16, 16}, Case{5, "2", 8, 16, 5}, Case{5, nullptr, 1, 16, 5},
+          Case{40, nullptr, 4, 16, 16}, Case{1, "8", 8, 16, 1}}) {
+        SCOPED_TRACE(testing::Message()
+                     << "asked " << c.asked << ", variable " << (c.variable ? c.variable : "unset") << ", "
+                     << c.processors << " processors of " << c.cores);
+        EXPECT_EQ(ThreadsForJob(c.asked, c.variable, c.processors, c.cores), c.threads);
     }
 }
 

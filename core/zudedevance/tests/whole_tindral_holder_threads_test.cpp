@@ -6,6 +6,7 @@
 // ones.
 #include "core/input/TagHandlingGeneral.h"
 #include "core/input/shared_chosen_files.h"
+#include "core/input/worker_outcomes.h"
 #include "core/zudedevance/tests/zudedevance_test_holder.h"
 #include "core/zudedevance/tests/zudedevance_texts_fixture.h"
 #include "core/zudedevance/whole_tindral_holder.h"
@@ -13,6 +14,7 @@
 #include "genpack1/my_types_mini.h"
 #include "genpack3/work_KN_base_edits.h"
 #include "platform/rtl/random.h"
+#include "platform/testing/scoped_env.h"
 #include "platform/testing/temp_file_fixture.h"
 #include "platform/testing/utf16_bytes.h"
 #include "sharedbuf/sharedbuf.h"
@@ -253,15 +255,17 @@ TEST_F(ZudedevanceThreadsTest, ARunThatMustSeeItsTextsInTurnStaysOnOneThread) {
 // Rows deleted, the deletion undone and done again, the list sorted and
 // turned to UTF-16 keep their lines; the saved file reads back with the
 // lines of the rows kept, and the stores' blocks go once the lists do.
-// Left to choose, a run takes no more threads than the processors it may
-// run on: narrowed to two (one on a machine of two), it takes no more
-// (fewer while other work keeps them busy), though the machine has more.
+// Left to choose, a run takes a thread for each processor it may run on:
+// narrowed to two (one on a machine of two), it takes that many, though the
+// machine has more, and its analyses are bounded the same way; the
+// variable, when set, chooses for it.
 TEST_F(ZudedevanceThreadsTest, ARunLeftToChooseTakesAThreadForEachProcessorItMayRunOn) {
     cpu_set_t before;
     CPU_ZERO(&before);
     ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
     if (CPU_COUNT(&before) < 2)
         GTEST_SKIP() << "one processor: there is none to narrow the run from";
+    const ScopedEnv unset(kThreadsVariable, nullptr);
     // Two of them, or one on a machine of two: fewer than all.
     const int allowed = std::min(2, CPU_COUNT(&before) - 1);
     cpu_set_t two;
@@ -272,9 +276,18 @@ TEST_F(ZudedevanceThreadsTest, ARunLeftToChooseTakesAThreadForEachProcessorItMay
     ASSERT_EQ(sched_setaffinity(0, sizeof two, &two), 0);
     std::int32_t used = 0, taken = 0;
     const TRunResult narrowed = Run({"left to choose", {u"café"}, 1000, -1, false}, 0, used, taken);
+    T_WholeTindralHolder holder(lt_zudedevance_list, nullptr, tags.get(), false, false);
+    const std::int32_t analysis_threads = holder.AnalysisThreads();
+    std::int32_t chosen_used = 0;
+    {
+        const ScopedEnv variable(kThreadsVariable, "1");
+        Run({"one thread by the variable", {u"café"}, 1000, -1, false}, 0, chosen_used, taken);
+        EXPECT_EQ(holder.AnalysisThreads(), 1);
+    }
     ASSERT_EQ(sched_setaffinity(0, sizeof before, &before), 0);
-    EXPECT_GE(used, 1);
-    EXPECT_LE(used, allowed);
+    EXPECT_EQ(used, std::min<std::int32_t>(allowed, static_cast<std::int32_t>(files.size())));
+    EXPECT_EQ(analysis_threads, allowed);
+    EXPECT_EQ(chosen_used, 1);
     std::int32_t one_used = 0;
     EXPECT_EQ(Run({"one thread", {u"café"}, 1000, -1, false}, 1, one_used, taken).tdr, narrowed.tdr);
 }
