@@ -26,6 +26,7 @@
 #include "suite/Tool_imagelists.h"
 #include "tindral/frame/TextFileDateAndTimeF.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
@@ -498,9 +499,13 @@ void TFormChooseTexts::StoredSelectItem(TObject* /*Sender*/) {
 }
 
 void TFormChooseTexts::StoreSelected() {
-    storing_ = true;
+    // Cleared however the storing ends, so that Escape closes again.
+    struct TStoring {
+        bool& flag;
+        explicit TStoring(bool& f) : flag(f) { flag = true; }
+        ~TStoring() { flag = false; }
+    } storing(storing_);
     logic_->StoreSelectedItems();
-    storing_ = false;
 }
 
 void TFormChooseTexts::ShellDragOver(TObject* /*Sender*/, TObject* Source, int /*X*/, int /*Y*/,
@@ -529,14 +534,16 @@ bool TFormChooseTexts::HandleKey(int key, Qt::KeyboardModifiers modifiers, TVirt
         return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        // Enter opens a row of the left list; anywhere else it is OK.
+        // Enter opens a row of the left list; on the chosen list or a
+        // button it is OK. A key that only reached the window (a box's,
+        // typed while another window had the keyboard) does nothing.
         if (list == ListView_Shell) {
             if (ListView_Shell->ItemFocused() < 0)
                 return false;
             logic_->OpenShellRow(ListView_Shell->ItemFocused());
             return true;
         }
-        if (!ButtonClose->isEnabled())
+        if ((list != ListViewStored && !ButtonHasTheKeyboard()) || !ButtonClose->isEnabled())
             return false;
         ButtonClose->Click();
         return true;
@@ -565,6 +572,11 @@ bool TFormChooseTexts::HandleKey(int key, Qt::KeyboardModifiers modifiers, TVirt
     default:
         return false;
     }
+}
+
+bool TFormChooseTexts::ButtonHasTheKeyboard() const {
+    QWidget* focus = QApplication::focusWidget();
+    return qobject_cast<QAbstractButton*>(focus) != nullptr && isAncestorOf(focus);
 }
 
 void TFormChooseTexts::keyPressEvent(QKeyEvent* event) {

@@ -154,6 +154,8 @@ private:
     void ChosenRowData(std::int32_t row, TListRowData& data);
     // Stores the left list's selected rows; Escape meanwhile stops it.
     void StoreSelected();
+    // Whether one of the window's buttons has the keyboard's focus.
+    bool ButtonHasTheKeyboard() const;
     void ShellDragOver(TObject* Sender, TObject* Source, int X, int Y, bool& Accept);
     void ShellDragDrop(TObject* Sender, TObject* Source, int X, int Y);
     // Buttons and menu items run their command through CommandClick.

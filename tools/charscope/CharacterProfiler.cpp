@@ -13,9 +13,11 @@
 #include "genpack3/statusbar_panel_handlingU.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/qt/controls.h"
+#include "platform/ui/qt/qt_text.h"
 #include "suite/Kvane_error_dlgs_1.h"
 #include "tindral/frame/multi_tool_base.h"
 
+#include <QFontInfo>
 #include <QLineEdit>
 #include <algorithm>
 
@@ -315,9 +317,11 @@ void TFormCharProfiler::AnalyseOrConvert(bool was_convert) {
             if (list->GetAValue(i) < viewable.size())
                 viewable[list->GetAValue(i)] = true;
     const UnicodeString missing = profiler.CharactersNotViewable(viewable);
+    // Named as the desktop has it: the font the list is drawn in, which is
+    // the named one only when it is installed.
     if (!missing.empty())
-        Kvane_error_dlgs_1::TextHasCharactersNeedingDifferentFont(this, missing,
-                                                                  StringGridCharacters->Font().Name);
+        Kvane_error_dlgs_1::TextHasCharactersNeedingDifferentFont(
+            this, missing, FromQString(QFontInfo(StringGridCharacters->Font().ToQFont()).family()));
     if (profiler.converting)
         Kvane_error_dlgs_1::ConvertedTextsSavedWithConvertedExt(this);
 }

@@ -18,6 +18,7 @@
 #include "platform/ui/qt/graphics.h"
 #include "platform/ui/qt/help_contexts.h"
 #include "platform/ui/qt/menu_extras.h"
+#include "platform/ui/qt/qt_text.h"
 #include "platform/win/programs.h"
 #include "sharedbuf/sharedbuf_accessors.h"
 #include "sharedbuf/sharedbuf_records.h"
@@ -478,6 +479,10 @@ void TFormChooseLangs::ShowEditedLanguageDetails() {
     Resetting = false;
 }
 
+UnicodeString TFormChooseLangs::DesktopFont() {
+    return FromQString(QApplication::font().family());
+}
+
 void TFormChooseLangs::FillFontCombo(int list_index, const Tfixed_lang_details32& details) {
     FontBox->Items().Clear();
     std::vector<UnicodeString> names;
@@ -489,7 +494,8 @@ void TFormChooseLangs::FillFontCombo(int list_index, const Tfixed_lang_details32
             names.push_back((*fonts)[i]);
         }
     }
-    const int chosen = choose_langs::FontToSelect(names, FixedWideText(details.new_win_font.fontname));
+    const int chosen =
+        choose_langs::FontToSelect(names, FixedWideText(details.new_win_font.fontname), DesktopFont());
     FontBox->SetItemIndex(chosen);
     if (chosen < 0)
         Kvane_error_dlgs_1::NoFontsAvailableForLanguage(this, FixedWideText(details.nome));

@@ -116,6 +116,8 @@ public:
     void ClearDetailControls();
     void ShowEditedLanguageDetails();
     void FillFontCombo(int list_index, const Tfixed_lang_details32& details);
+    // The family of the desktop's default font.
+    static UnicodeString DesktopFont();
     void ApplyDetailEdits(bool reset);
     void AddSelectedAvailableLanguages();
     void SetPreferenceOfCurrent(Tlang_preference p);

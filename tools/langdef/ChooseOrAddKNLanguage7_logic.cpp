@@ -199,10 +199,11 @@ void SetPreferenceOfCurrent(TLinguaKvane& langs, Tfixed_lang_details32& current,
         langs.SetALingua(langs.CurrentLangNum, current);
 }
 
-int FontToSelect(const std::vector<UnicodeString>& fonts, const UnicodeString& language_font) {
+int FontToSelect(const std::vector<UnicodeString>& fonts, const UnicodeString& language_font,
+                 const UnicodeString& desktop_font) {
     if (fonts.empty())
         return -1;
-    for (const UnicodeString& wanted : {language_font, UnicodeString(u"Tahoma")}) {
+    for (const UnicodeString& wanted : {language_font, desktop_font, UnicodeString(u"Tahoma")}) {
         const auto found = std::find(fonts.begin(), fonts.end(), wanted);
         if (!wanted.empty() && found != fonts.end())
             return static_cast<int>(found - fonts.begin());

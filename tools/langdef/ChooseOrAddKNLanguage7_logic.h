@@ -100,9 +100,11 @@ int AddNewLanguage(TLinguaKvane& langs, const Tfixed_lang_details32& current, co
 // the current language's place.
 void SetPreferenceOfCurrent(TLinguaKvane& langs, Tfixed_lang_details32& current, Tlang_preference p);
 
-// The font the box selects among `fonts`: the language's own, else
-// "Tahoma", else the first; -1 for an empty list.
-int FontToSelect(const std::vector<UnicodeString>& fonts, const UnicodeString& language_font);
+// The font the box selects among `fonts`: the language's own, else the
+// desktop's default font when it is among them, else "Tahoma", else the
+// first; -1 for an empty list.
+int FontToSelect(const std::vector<UnicodeString>& fonts, const UnicodeString& language_font,
+                 const UnicodeString& desktop_font = {});
 
 // "available fonts for %s:" with the language's name.
 UnicodeString FontInfoHeading(const Tfixed_lang_details32& details);

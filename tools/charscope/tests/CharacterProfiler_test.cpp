@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTimer>
@@ -150,6 +151,22 @@ TEST_F(CharProfilerTest, AnAnsiFileIsListedByCodeWithTabAndReturnAlwaysAndCopied
     EXPECT_EQ(lines[1], u"9\t<Tab>\t0.00 %\tControl\t0\t\t\t\t\t\t\t\t\t");
     EXPECT_EQ(lines[3], u"32\tspace\t16.67 %\tSpaceSeparator\t1\t\t\t\t\t\t\t\t\t");
     EXPECT_EQ(lines[5], u"98\t' b '\t33.33 %\tletter\t2\t\t1\t0\t1\t0\t0\t0\t0\t0");
+}
+
+TEST_F(CharProfilerTest, CharactersTheListsFontLacksAreToldWithAFontTheDesktopHas) {
+    // A character of the private-use area, which no font here shows.
+    Write("odd.txt", std::string("\xEF\xBB\xBF") + "a" + "\xEE\x84\xA3" + "b");
+    MessageBoxTestMode boxes;
+    boxes.QueueAnswer(mrOk);
+    Analyse();
+    ASSERT_EQ(boxes.Transcript().size(), 1u);
+    const UnicodeString text = boxes.Transcript()[0].Text;
+    const UnicodeString lead = u"may need a font other than ";
+    const std::size_t at = text.find(lead);
+    ASSERT_NE(at, UnicodeString::npos) << Utf16ToUtf8(text);
+    const std::size_t end = text.find(u':', at);
+    const QString named = QString::fromStdU16String(text.substr(at + lead.size(), end - at - lead.size()));
+    EXPECT_TRUE(QFontDatabase::families().contains(named)) << named.toStdString();
 }
 
 TEST_F(CharProfilerTest, EnterInTheFolderBoxStartsTheRun) {

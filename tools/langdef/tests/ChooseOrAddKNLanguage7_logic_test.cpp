@@ -72,6 +72,10 @@ TEST(ChooseLangsLogic, FontChoiceFallsBackToTahomaThenToTheFirst) {
     EXPECT_EQ(FontToSelect(with_tahoma, u"Missing"), 1);
     EXPECT_EQ(FontToSelect({u"Arial", u"Verdana"}, u"Missing"), 0);
     EXPECT_EQ(FontToSelect({}, u"Arial"), -1);
+    // The desktop's font comes before "Tahoma" when the language's is missing.
+    EXPECT_EQ(FontToSelect(with_tahoma, u"Missing", u"Verdana"), 2);
+    EXPECT_EQ(FontToSelect(with_tahoma, u"Arial", u"Verdana"), 0);
+    EXPECT_EQ(FontToSelect({u"C059 [UKWN]", u"Arial"}, u"Missing", u"Not There"), 0);
 }
 
 } // namespace

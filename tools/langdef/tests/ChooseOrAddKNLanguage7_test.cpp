@@ -5,6 +5,7 @@
 #include "korvane/font_stuff.h"
 #include "platform/testing/window_checks.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/qt/qt_text.h"
 #include "sharedbuf/sharedbuf_records.h"
 #include "tindral/frame/tests/frame_fixture.h"
 #include "tools/langdef/ChooseOrAddKNLanguage7.h"
@@ -448,6 +449,31 @@ TEST_F(ChooseLangsTest, LoadingADamagedFileReportsItAndAStartWithoutMainLanguage
     EXPECT_EQ(LastShown(), Format(u"%s not found or faulty", {Utf8ToUtf16(ChoicesFile())}));
     EXPECT_EQ(form_->ListChosen->ItemsCount(), 0);
     EXPECT_GT(form_->ListAvailable->Items().Count(), 10);
+}
+
+TEST_F(ChooseLangsTest, ALanguageAddedShowsTheDesktopsFontWhereTheSuitesIsNotInstalled) {
+    // The suite's language names a font this desktop lacks; every script
+    // has an odd font and the desktop's own.
+    const UnicodeString desktop = FromQString(QApplication::font().family());
+    ASSERT_FALSE(desktop.empty());
+    SetSuiteLanguage(Lang(u"English", 0x0009, lang_a_preferida, u"No Such Font"));
+    EnumerateFontsByCharset([desktop](std::uint8_t) {
+        return std::vector<TEnumeratedFont>{{u"C059 [UKWN]"}, {desktop}};
+    });
+    Open();
+    // Two at once, as a user selects several.
+    for (int i = 0; i < form_->ListAvailable->Items().Count(); ++i) {
+        const UnicodeString& name = form_->ListAvailable->Items()[i];
+        form_->ListAvailable->SetSelected(i, name == u"Russian (Russia)" || name == u"Chinese (China)");
+    }
+    form_->ButtonAdd->Click();
+    for (const char16_t* name : {u"Russian (Russia)", u"Chinese (China)"}) {
+        SCOPED_TRACE(Utf16ToUtf8(name));
+        EXPECT_EQ(Row(name).SubItems[1], desktop);
+        SelectRow(name);
+        EXPECT_EQ(form_->FontBox->Text(), desktop);
+        EXPECT_EQ(Row(name).SubItems[1], desktop);
+    }
 }
 
 struct FontCase {
