@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -368,6 +369,30 @@ TEST_F(ChooserWindowTest, TabReachesEveryControlEnterIsOKAndEscapeCloses) {
     QApplication::processEvents();
     press(Qt::Key_Escape);
     EXPECT_FALSE(form_->isVisible());
+}
+
+// Enter typed into the path box lists the folder and never closes the
+// window, also while another window is still the active one (a key can
+// reach the chooser before the window system has made it active).
+TEST_F(ChooserWindowTest, EnterInThePathBoxListsTheFolderWhileAnotherWindowIsActive) {
+    File(u"listed/a.txt", 10);
+    form_->Show();
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    for (int i = 0; i < 100 && QApplication::activeWindow() != &other; ++i)
+        QApplication::processEvents();
+    ASSERT_NE(QApplication::activeWindow(), form_.get());
+    form_->AdvOfficeComboBoxFileSpecs->SetText(u"*.*");
+    form_->LMDShellComboBox1->SetText(Path(u"listed"));
+    auto* box = form_->LMDShellComboBox1->Widget()->findChild<QLineEdit*>();
+    ASSERT_NE(box, nullptr);
+    box->setFocus();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(box, &press);
+    QApplication::processEvents();
+    EXPECT_TRUE(form_->isVisible());
+    EXPECT_EQ(Captions(), std::vector<UnicodeString>{u"a.txt"});
 }
 
 } // namespace

@@ -365,7 +365,7 @@ TEST_F(ControllerWindowsOnXServer, TheReadmesQuickStartSavesAResultThatReopens) 
                  "tindral");
     // The box the README explains, answered as the user does.
     const std::string box = NewWindow(tool_, "Unicode");
-    ASSERT_FALSE(box.empty()) << TranscriptOf("tindral");
+    ASSERT_FALSE(box.empty()) << TranscriptOf("tindral") << "\nCONTROLLER:\n" << TranscriptOf("transcript");
     ASSERT_TRUE(x().Keys(box, {"Return"}));
     ASSERT_TRUE(PumpUntil([&] { return test_support::FileExists(shown); }, std::chrono::seconds(60)))
         << TranscriptOf("tindral") << ShownNames(x(), tool_);
