@@ -1,42 +1,73 @@
 #!/usr/bin/env bash
 # The duplicate-contents benchmark: the corpus checker's search over a folder
-# tree (bench_dup_contents, as the page's "Search" runs it) beside a peer that
-# groups the same files by size and by a digest of their bytes: `jdupes -r`
-# and `fdupes -r` when installed, and a Python script always. Prints CPU and
-# wall seconds of each with the load, and fails when the number of
+# tree (bench_dup_contents, as the page's "Search" runs it) beside peers that
+# group the same files by size and by a digest of their bytes: `jdupes -r`
+# (the peer the ratio is taken to) and `fdupes -r` when installed, and a
+# Python script always. Prints the median CPU and wall seconds of each over
+# KN_BENCH_RUNS runs (default 3) with the load, and fails when the number of
 # duplicates (files beyond the first of each set) differs: over a tree of
 # exact copies, as Brown x20 is, every pair the search reports is one.
+#
+# The search's figure holds its near-duplicate pass as well (the probes and
+# the word comparisons), which the peers do not have: the ratio to jdupes is
+# an upper bound of what the exact copies alone cost. The target, at most
+# 1.5 x jdupes's CPU, is reported beside the ratio; a missed target does not
+# fail the script, as the machine's load moves the times.
 #
 #   bench/dup_contents.sh <folder> [build folder]
 #
 # The build folder defaults to build-release/, the build ./run.sh makes for
-# users (configured, with or without the suite built).
+# users (configured, with or without the suite built). jdupes and fdupes
+# come from Debian's packages (scripts/install-deps.sh --bench) when
+# missing; a peer that cannot be installed is left out, and said so.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-bash "$root/scripts/install-deps.sh" --bench >&2
+if ! command -v jdupes >/dev/null || ! command -v fdupes >/dev/null; then
+    bash "$root/scripts/install-deps.sh" --bench >&2 || echo "could not install jdupes and fdupes" >&2
+fi
 folder=${1:?usage: bench/dup_contents.sh <folder> [build folder]}
 build=${2:-$root/build-release}
+runs=${KN_BENCH_RUNS:-3}
 cmake --build "$build" --target bench_dup_contents >/dev/null
-echo "cores: $(nproc); load: $(cut -d' ' -f1-3 /proc/loadavg); build: $build"
+echo "cores: $(nproc); load: $(cut -d' ' -f1-3 /proc/loadavg); build: $build; runs per side: $runs (medians)"
 times=$(mktemp)
-trap 'rm -f "$times"' EXIT
-timed() { /usr/bin/time -f "%U %S %e" -o "$times" "$@"; }
-report() { read -r user sys wall <"$times"
-    printf '%-22s CPU %6.2f s  wall %6.2f s  duplicates %s\n' "$1" "$(echo "$user + $sys" | bc)" "$wall" "$2"; }
-korvane=$(timed "$build/bin/bench_dup_contents" "$folder" | sed -n 's/.* pairs \([0-9]*\) .*/\1/p')
+out=$(mktemp)
+trap 'rm -f "$times" "$out"' EXIT
+median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+# timed <command...>: runs it $runs times; sets t_cpu and t_wall to the
+# medians, leaves the last run's output in $out.
+timed() {
+    local cpus=() walls=() run user sys wall
+    for ((run = 1; run <= runs; ++run)); do
+        /usr/bin/time -f "%U %S %e" -o "$times" "$@" >"$out"
+        read -r user sys wall <"$times"
+        cpus+=("$(awk -v u="$user" -v s="$sys" 'BEGIN { printf "%.2f", u + s }')")
+        walls+=("$wall")
+    done
+    t_cpu=$(median "${cpus[@]}") t_wall=$(median "${walls[@]}")
+}
+report() { printf '%-22s CPU %6.2f s  wall %6.2f s  duplicates %s\n' "$1" "$t_cpu" "$t_wall" "$2"; }
+timed "$build/bin/bench_dup_contents" "$folder"
+korvane=$(sed -n 's/.* pairs \([0-9]*\) .*/\1/p' "$out")
+korvane_cpu=$t_cpu
 report "Korvane" "$korvane"
 status=0
 check() { [ "$2" = "$korvane" ] || { echo "$1 found $2 duplicates, Korvane $korvane" >&2; status=1; }; }
+jdupes_cpu=
 for peer in jdupes fdupes; do
     if command -v "$peer" >/dev/null; then
         # Each set is printed as its files, one a line, and a blank line; -q
         # keeps the progress off the terminal.
-        found=$(timed "$peer" -r -q "$folder" | awk 'NF { n++ } !NF && n { d += n - 1; n = 0 } END { if (n) d += n - 1; print d + 0 }')
+        timed "$peer" -r -q "$folder"
+        found=$(awk 'NF { n++ } !NF && n { d += n - 1; n = 0 } END { if (n) d += n - 1; print d + 0 }' "$out")
         report "$peer -r -q" "$found"
         check "$peer" "$found"
+        [[ $peer == jdupes ]] && jdupes_cpu=$t_cpu
+    else
+        echo "$peer is not installed: its row is left out" >&2
     fi
 done
-found=$(timed python3 - "$folder" <<'PY'
+python_peer='
 import hashlib, os, sys
 by_size = {}
 for d, _, names in os.walk(sys.argv[1]):
@@ -49,13 +80,19 @@ for size, paths in by_size.items():
         continue
     by_digest = {}
     for p in paths:
-        with open(p, 'rb') as f:
+        with open(p, "rb") as f:
             by_digest.setdefault(hashlib.blake2b(f.read()).digest(), []).append(p)
     duplicates += sum(len(same) - 1 for same in by_digest.values())
 print(duplicates)
-PY
-)
+'
+timed python3 -c "$python_peer" "$folder"
+found=$(cat "$out")
 report "Python size+digest" "$found"
 check "Python" "$found"
 echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
+if [[ -n $jdupes_cpu ]]; then
+    r=$(awk -v a="$korvane_cpu" -v b="$jdupes_cpu" 'BEGIN { printf "%.2f", (b > 0) ? a / b : 0 }')
+    met=$(awk -v r="$r" 'BEGIN { print (r <= 1.5) ? "met:   " : "missed:" }')
+    echo "target $met Korvane's search (near-duplicate pass included) takes $r x jdupes's CPU (goal at most 1.5 x on exact copies)"
+fi
 exit $status

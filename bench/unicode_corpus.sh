@@ -23,6 +23,11 @@
 # takes the programs of a bin folder built before (KN_BENCH_BIN). Every side
 # runs KN_BENCH_RUNS times (default 3); the medians are printed, a row per
 # side with its CPU ratio to the first peer's. Fails when a count differs.
+# The peers: Python's Counter (UTF-8, the locale playing no part) and grep
+# in the C.UTF-8 locale (the C locale does not know Cyrillic letters). The
+# target, the library's word list at least 3 x less CPU than the Counter's,
+# is printed beside its ratio (the corpus is generated, not of real texts);
+# a missed target does not fail the script.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 corpus=${1:-${TMPDIR:-/tmp}/korvane-unicode-corpus}
@@ -136,10 +141,10 @@ label="frequent word, 100 MB"
 measure "$work/out.txt" sh -c 'LC_ALL=C.UTF-8 grep -ciw -- "$0" "$1"/*.txt | awk -F: "{ n += \$NF } END { print n }"' \
     "$frequent" "$corpus"
 grep_c_cpu=$m_cpu
-row "$label" "grep -ciw" "$(cat "$work/out.txt")" "$m_wall" "$m_cpu" "$m_peak" "$grep_c_cpu"
+row "$label" "grep -ciw, C.UTF-8" "$(cat "$work/out.txt")" "$m_wall" "$m_cpu" "$m_peak" "$grep_c_cpu"
 measure "$work/out.txt" sh -c 'LC_ALL=C.UTF-8 grep -oiw -- "$0" "$1"/*.txt | wc -l' "$frequent" "$corpus"
 grep_hits=$(tr -d ' ' <"$work/out.txt")
-row "$label" "grep -oiw" "$grep_hits" "$m_wall" "$m_cpu" "$m_peak" "$grep_c_cpu"
+row "$label" "grep -oiw, C.UTF-8" "$grep_hits" "$m_wall" "$m_cpu" "$m_peak" "$grep_c_cpu"
 measure "$work/out.txt" "$bin/bench_engine_api_host" conc "$corpus/*.txt" "$frequent" "$work/engine.tdr" || {
     echo "the engine library's zudedevance failed" >&2
     exit 1
@@ -163,4 +168,6 @@ echo "load at the end: $(cat /proc/loadavg)"
 echo
 echo "word list: library $wl_types types, $wl_tokens tokens; Counter $counter_types types, $counter_tokens tokens;" \
     "$differing rows differing"
+target "$(le "$(awk -v a="$wl_cpu" 'BEGIN { print 3 * a }')" "$counter_cpu")" \
+    "word list over the generated corpus, engine library at least 3 x less CPU than Counter ($(ratio "$counter_cpu" "$wl_cpu") x)"
 exit $bench_status

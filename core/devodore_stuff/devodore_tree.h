@@ -45,10 +45,9 @@ public:
     virtual bool BatchHoldsIndividualData() { return false; }
 };
 
-// The seeds every counting tree starts with: marked keys no text's word
-// can equal, which every walk into rows leaves out. The tree balances
-// itself, so they do not shape it: words of any script, in any order, cost
-// a descent of the same depth.
+// The seeds every counting tree starts with, which every walk into rows
+// leaves out (IsASeed). The tree balances itself, so they do not shape it:
+// words of any script, in any order, cost a descent of the same depth.
 inline constexpr std::int32_t kDevodoreSeedCount = 19;
 
 // The occurrences of a word per dispersion division. A run without
