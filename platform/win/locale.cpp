@@ -4,6 +4,7 @@
 #include "platform/win/codepages.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -386,31 +387,53 @@ UChar32 LowerOf(UChar32 c, bool turkic) {
     return u_tolower(c);
 }
 
-// Maps every code point in place. A mapping that would change the number of
-// code units (none in current Unicode data, but the data may change) and
-// unpaired surrogates leave the text as it was.
-template <typename Map> void MapInPlace(char16_t* text, size_t length, Map map) {
+// The case of every unit of the basic plane under one rule, as the mapping
+// of its code point gives it: a unit whose case would take two units, and
+// a surrogate, keep their own. Casing a text then looks each unit up
+// instead of asking ICU for every character.
+class TBasicPlaneCasing {
+public:
+    template <typename Map> explicit TBasicPlaneCasing(Map map) {
+        for (UChar32 c = 0; c <= 0xFFFF; ++c) {
+            const UChar32 mapped = U_IS_SURROGATE(c) ? c : map(c);
+            units_[static_cast<size_t>(c)] = static_cast<char16_t>(U16_LENGTH(mapped) == 1 ? mapped : c);
+        }
+    }
+    char16_t Of(char16_t unit) const { return units_[unit]; }
+
+private:
+    std::array<char16_t, 0x10000> units_{};
+};
+
+// The table of one rule, built when first asked for.
+template <bool Upper, bool Turkic> const TBasicPlaneCasing& CasingTable() {
+    static const TBasicPlaneCasing table(
+        [](UChar32 c) { return Upper ? UpperOf(c, Turkic) : LowerOf(c, Turkic); });
+    return table;
+}
+
+// Maps every code point in place: the units of the basic plane by the
+// table, a surrogate pair by the mapping of its code point. A mapping that
+// would change the number of code units (none in current Unicode data, but
+// the data may change) and unpaired surrogates leave the text as it was.
+template <typename Map>
+void MapInPlace(char16_t* text, size_t length, const TBasicPlaneCasing& table, Map map) {
     size_t i = 0;
     while (i < length) {
-        UChar32 c = text[i];
-        size_t units = 1;
-        if (U16_IS_LEAD(c) && i + 1 < length && U16_IS_TRAIL(text[i + 1])) {
-            c = U16_GET_SUPPLEMENTARY(c, text[i + 1]);
-            units = 2;
-        } else if (U16_IS_SURROGATE(c)) {
-            ++i;
-            continue;
-        }
-        const UChar32 mapped = map(c);
-        if (mapped != c && static_cast<size_t>(U16_LENGTH(mapped)) == units) {
-            if (units == 1) {
-                text[i] = static_cast<char16_t>(mapped);
-            } else {
+        for (; i < length && !U16_IS_SURROGATE(text[i]); ++i)
+            text[i] = table.Of(text[i]);
+        if (i == length)
+            break;
+        if (U16_IS_LEAD(text[i]) && i + 1 < length && U16_IS_TRAIL(text[i + 1])) {
+            const UChar32 mapped = map(U16_GET_SUPPLEMENTARY(text[i], text[i + 1]));
+            if (U16_LENGTH(mapped) == 2) {
                 text[i] = U16_LEAD(mapped);
                 text[i + 1] = U16_TRAIL(mapped);
             }
+            i += 2;
+        } else {
+            ++i;
         }
-        i += units;
     }
 }
 
@@ -839,12 +862,22 @@ bool LocaleUsesUSMeasurement(LCID lcid) {
 
 void LinguisticUpperCaseInPlace(LCID lcid, char16_t* text, size_t length) {
     const bool turkic = UsesTurkicCasing(lcid);
-    MapInPlace(text, length, [turkic](UChar32 c) { return UpperOf(c, turkic); });
+    MapInPlace(text, length, turkic ? CasingTable<true, true>() : CasingTable<true, false>(),
+               [turkic](UChar32 c) { return UpperOf(c, turkic); });
 }
 
 void LinguisticLowerCaseInPlace(LCID lcid, char16_t* text, size_t length) {
     const bool turkic = UsesTurkicCasing(lcid);
-    MapInPlace(text, length, [turkic](UChar32 c) { return LowerOf(c, turkic); });
+    MapInPlace(text, length, turkic ? CasingTable<false, true>() : CasingTable<false, false>(),
+               [turkic](UChar32 c) { return LowerOf(c, turkic); });
+}
+
+char32_t LinguisticUpperCaseOf(LCID lcid, char32_t c) {
+    return static_cast<char32_t>(UpperOf(static_cast<UChar32>(c), UsesTurkicCasing(lcid)));
+}
+
+char32_t LinguisticLowerCaseOf(LCID lcid, char32_t c) {
+    return static_cast<char32_t>(LowerOf(static_cast<UChar32>(c), UsesTurkicCasing(lcid)));
 }
 
 UnicodeString LinguisticUpperCase(LCID lcid, std::u16string_view text) {
