@@ -390,19 +390,57 @@ UChar32 LowerOf(UChar32 c, bool turkic) {
 // The case of every unit of the basic plane under one rule, as the mapping
 // of its code point gives it: a unit whose case would take two units, and
 // a surrogate, keep their own. Casing a text then looks each unit up
-// instead of asking ICU for every character.
+// instead of asking ICU for every character, and a block of ASCII units,
+// where the rule cases ASCII letters as ASCII ones, is cased at once.
 class TBasicPlaneCasing {
 public:
+    static constexpr size_t kBlock = 16;
+
     template <typename Map> explicit TBasicPlaneCasing(Map map) {
         for (UChar32 c = 0; c <= 0xFFFF; ++c) {
             const UChar32 mapped = U_IS_SURROGATE(c) ? c : map(c);
             units_[static_cast<size_t>(c)] = static_cast<char16_t>(U16_LENGTH(mapped) == 1 ? mapped : c);
         }
+        for (const char16_t from : {u'a', u'A'})
+            if (MovesAsciiLettersFrom(from))
+                ascii_from_ = from;
     }
     char16_t Of(char16_t unit) const { return units_[unit]; }
 
+    // Cases kBlock units when they are all ASCII and the rule moves ASCII
+    // letters alone; false, with the units as they were, otherwise.
+    bool CasedAsciiBlock(char16_t* units) const {
+        if (ascii_from_ == 0)
+            return false;
+        char16_t any = 0;
+        for (size_t k = 0; k < kBlock; ++k)
+            any |= units[k];
+        if (any >= 0x80)
+            return false;
+        const char16_t shift = ascii_from_ == u'a' ? 0xFFE0 : 0x20; // -0x20 or +0x20, modulo 2^16
+        for (size_t k = 0; k < kBlock; ++k) {
+            const bool letter = static_cast<char16_t>(units[k] - ascii_from_) < 26;
+            units[k] = static_cast<char16_t>(units[k] + (letter ? shift : 0));
+        }
+        return true;
+    }
+
 private:
+    // Whether the table moves the 26 ASCII letters from `from` on to the
+    // other case and keeps every other ASCII unit (not so under a rule
+    // that upper-cases i to U+0130).
+    bool MovesAsciiLettersFrom(char16_t from) const {
+        const int shift = from == u'a' ? -0x20 : 0x20;
+        for (char16_t c = 0; c < 0x80; ++c) {
+            const bool letter = c >= from && c < from + 26;
+            if (units_[c] != static_cast<char16_t>(letter ? c + shift : c))
+                return false;
+        }
+        return true;
+    }
+
     std::array<char16_t, 0x10000> units_{};
+    char16_t ascii_from_ = 0;
 };
 
 // The table of one rule, built when first asked for.
@@ -413,17 +451,22 @@ template <bool Upper, bool Turkic> const TBasicPlaneCasing& CasingTable() {
 }
 
 // Maps every code point in place: the units of the basic plane by the
-// table, a surrogate pair by the mapping of its code point. A mapping that
-// would change the number of code units (none in current Unicode data, but
-// the data may change) and unpaired surrogates leave the text as it was.
+// table (a block at a time where it is ASCII), a surrogate pair by the mapping of its code point. A mapping
+// that would change the number of code units (none in current Unicode data, but the data may change) and
+// unpaired surrogates leave the text as it was.
 template <typename Map>
 void MapInPlace(char16_t* text, size_t length, const TBasicPlaneCasing& table, Map map) {
     size_t i = 0;
     while (i < length) {
-        for (; i < length && !U16_IS_SURROGATE(text[i]); ++i)
+        if (i + TBasicPlaneCasing::kBlock <= length && table.CasedAsciiBlock(text + i)) {
+            i += TBasicPlaneCasing::kBlock;
+            continue;
+        }
+        const size_t end = std::min(length, i + TBasicPlaneCasing::kBlock);
+        for (; i < end && !U16_IS_SURROGATE(text[i]); ++i)
             text[i] = table.Of(text[i]);
-        if (i == length)
-            break;
+        if (i == end)
+            continue;
         if (U16_IS_LEAD(text[i]) && i + 1 < length && U16_IS_TRAIL(text[i + 1])) {
             const UChar32 mapped = map(U16_GET_SUPPLEMENTARY(text[i], text[i + 1]));
             if (U16_LENGTH(mapped) == 2) {
