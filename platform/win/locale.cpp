@@ -410,18 +410,26 @@ public:
     // Cases kBlock units when they are all ASCII and the rule moves ASCII
     // letters alone; false, with the units as they were, otherwise.
     bool CasedAsciiBlock(char16_t* units) const {
-        if (ascii_from_ == 0)
+        // The text's units might alias the table's members: both are read
+        // into locals first, and the letters are moved by a mask rather than
+        // a branch, so that the loops are vectorised.
+        const uint16_t from = ascii_from_;
+        if (from == 0)
             return false;
-        char16_t any = 0;
-        for (size_t k = 0; k < kBlock; ++k)
-            any |= units[k];
+        uint16_t block[kBlock];
+        std::memcpy(block, units, sizeof block);
+        uint16_t any = 0;
+        for (const uint16_t unit : block)
+            any |= unit;
         if (any >= 0x80)
             return false;
-        const char16_t shift = ascii_from_ == u'a' ? 0xFFE0 : 0x20; // -0x20 or +0x20, modulo 2^16
-        for (size_t k = 0; k < kBlock; ++k) {
-            const bool letter = static_cast<char16_t>(units[k] - ascii_from_) < 26;
-            units[k] = static_cast<char16_t>(units[k] + (letter ? shift : 0));
+        const uint16_t shift = from == u'a' ? 0xFFE0 : 0x20; // -0x20 or +0x20, modulo 2^16
+        for (uint16_t& unit : block) {
+            const auto letter =
+                static_cast<uint16_t>(-static_cast<int>(static_cast<uint16_t>(unit - from) < 26));
+            unit = static_cast<uint16_t>(unit + (shift & letter));
         }
+        std::memcpy(units, block, sizeof block);
         return true;
     }
 
