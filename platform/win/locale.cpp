@@ -416,13 +416,17 @@ public:
         const uint16_t from = ascii_from_;
         if (from == 0)
             return false;
+        // ASCII when no unit has a bit above the lowest seven, four units
+        // to a word.
+        uint64_t words[kBlock / 4];
+        std::memcpy(words, units, sizeof words);
+        uint64_t any = 0;
+        for (const uint64_t word : words)
+            any |= word;
+        if ((any & 0xFF80FF80FF80FF80u) != 0)
+            return false;
         uint16_t block[kBlock];
         std::memcpy(block, units, sizeof block);
-        uint16_t any = 0;
-        for (const uint16_t unit : block)
-            any |= unit;
-        if (any >= 0x80)
-            return false;
         const uint16_t shift = from == u'a' ? 0xFFE0 : 0x20; // -0x20 or +0x20, modulo 2^16
         for (uint16_t& unit : block) {
             const auto letter =
