@@ -463,8 +463,9 @@ template <bool Upper, bool Turkic> const TBasicPlaneCasing& CasingTable() {
 }
 
 // Maps every code point in place: the units of the basic plane by the
-// table (a block at a time where it is ASCII), a surrogate pair by the mapping of its code point. A mapping
-// that would change the number of code units (none in current Unicode data, but the data may change) and
+// table (a block at a time where it is ASCII), a surrogate pair by the
+// mapping of its code point. A mapping that would change the number of
+// code units (none in current Unicode data, but the data may change) and
 // unpaired surrogates leave the text as it was.
 template <typename Map>
 void MapInPlace(char16_t* text, size_t length, const TBasicPlaneCasing& table, Map map) {
