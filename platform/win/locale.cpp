@@ -4,6 +4,7 @@
 #include "platform/win/codepages.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -386,31 +387,109 @@ UChar32 LowerOf(UChar32 c, bool turkic) {
     return u_tolower(c);
 }
 
-// Maps every code point in place. A mapping that would change the number of
+// The case of every unit of the basic plane under one rule, as the mapping
+// of its code point gives it: a unit whose case would take two units, and
+// a surrogate, keep their own. Casing a text then looks each unit up
+// instead of asking ICU for every character, and a block of ASCII units,
+// where the rule cases ASCII letters as ASCII ones, is cased at once.
+class TBasicPlaneCasing {
+public:
+    static constexpr size_t kBlock = 16;
+
+    template <typename Map> explicit TBasicPlaneCasing(Map map) {
+        for (UChar32 c = 0; c <= 0xFFFF; ++c) {
+            const UChar32 mapped = U_IS_SURROGATE(c) ? c : map(c);
+            units_[static_cast<size_t>(c)] = static_cast<char16_t>(U16_LENGTH(mapped) == 1 ? mapped : c);
+        }
+        for (const char16_t from : {u'a', u'A'})
+            if (MovesAsciiLettersFrom(from))
+                ascii_from_ = from;
+    }
+    char16_t Of(char16_t unit) const { return units_[unit]; }
+
+    // Cases kBlock units when they are all ASCII and the rule moves ASCII
+    // letters alone; false, with the units as they were, otherwise.
+    bool CasedAsciiBlock(char16_t* units) const {
+        // The text's units might alias the table's members: both are read
+        // into locals first, and the letters are moved by a mask rather than
+        // a branch, so that the loops are vectorised.
+        const uint16_t from = ascii_from_;
+        if (from == 0)
+            return false;
+        // ASCII when no unit has a bit above the lowest seven, four units
+        // to a word.
+        uint64_t words[kBlock / 4];
+        std::memcpy(words, units, sizeof words);
+        uint64_t any = 0;
+        for (const uint64_t word : words)
+            any |= word;
+        if ((any & 0xFF80FF80FF80FF80u) != 0)
+            return false;
+        uint16_t block[kBlock];
+        std::memcpy(block, units, sizeof block);
+        const uint16_t shift = from == u'a' ? 0xFFE0 : 0x20; // -0x20 or +0x20, modulo 2^16
+        for (uint16_t& unit : block) {
+            const auto letter =
+                static_cast<uint16_t>(-static_cast<int>(static_cast<uint16_t>(unit - from) < 26));
+            unit = static_cast<uint16_t>(unit + (shift & letter));
+        }
+        std::memcpy(units, block, sizeof block);
+        return true;
+    }
+
+private:
+    // Whether the table moves the 26 ASCII letters from `from` on to the
+    // other case and keeps every other ASCII unit (not so under a rule
+    // that upper-cases i to U+0130).
+    bool MovesAsciiLettersFrom(char16_t from) const {
+        const int shift = from == u'a' ? -0x20 : 0x20;
+        for (char16_t c = 0; c < 0x80; ++c) {
+            const bool letter = c >= from && c < from + 26;
+            if (units_[c] != static_cast<char16_t>(letter ? c + shift : c))
+                return false;
+        }
+        return true;
+    }
+
+    std::array<char16_t, 0x10000> units_{};
+    char16_t ascii_from_ = 0;
+};
+
+// The table of one rule, built when first asked for.
+template <bool Upper, bool Turkic> const TBasicPlaneCasing& CasingTable() {
+    static const TBasicPlaneCasing table(
+        [](UChar32 c) { return Upper ? UpperOf(c, Turkic) : LowerOf(c, Turkic); });
+    return table;
+}
+
+// Maps every code point in place: the units of the basic plane by the
+// table (a block at a time where it is ASCII), a surrogate pair by the
+// mapping of its code point. A mapping that would change the number of
 // code units (none in current Unicode data, but the data may change) and
 // unpaired surrogates leave the text as it was.
-template <typename Map> void MapInPlace(char16_t* text, size_t length, Map map) {
+template <typename Map>
+void MapInPlace(char16_t* text, size_t length, const TBasicPlaneCasing& table, Map map) {
     size_t i = 0;
     while (i < length) {
-        UChar32 c = text[i];
-        size_t units = 1;
-        if (U16_IS_LEAD(c) && i + 1 < length && U16_IS_TRAIL(text[i + 1])) {
-            c = U16_GET_SUPPLEMENTARY(c, text[i + 1]);
-            units = 2;
-        } else if (U16_IS_SURROGATE(c)) {
-            ++i;
+        if (i + TBasicPlaneCasing::kBlock <= length && table.CasedAsciiBlock(text + i)) {
+            i += TBasicPlaneCasing::kBlock;
             continue;
         }
-        const UChar32 mapped = map(c);
-        if (mapped != c && static_cast<size_t>(U16_LENGTH(mapped)) == units) {
-            if (units == 1) {
-                text[i] = static_cast<char16_t>(mapped);
-            } else {
+        const size_t end = std::min(length, i + TBasicPlaneCasing::kBlock);
+        for (; i < end && !U16_IS_SURROGATE(text[i]); ++i)
+            text[i] = table.Of(text[i]);
+        if (i == end)
+            continue;
+        if (U16_IS_LEAD(text[i]) && i + 1 < length && U16_IS_TRAIL(text[i + 1])) {
+            const UChar32 mapped = map(U16_GET_SUPPLEMENTARY(text[i], text[i + 1]));
+            if (U16_LENGTH(mapped) == 2) {
                 text[i] = U16_LEAD(mapped);
                 text[i + 1] = U16_TRAIL(mapped);
             }
+            i += 2;
+        } else {
+            ++i;
         }
-        i += units;
     }
 }
 
@@ -839,12 +918,22 @@ bool LocaleUsesUSMeasurement(LCID lcid) {
 
 void LinguisticUpperCaseInPlace(LCID lcid, char16_t* text, size_t length) {
     const bool turkic = UsesTurkicCasing(lcid);
-    MapInPlace(text, length, [turkic](UChar32 c) { return UpperOf(c, turkic); });
+    MapInPlace(text, length, turkic ? CasingTable<true, true>() : CasingTable<true, false>(),
+               [turkic](UChar32 c) { return UpperOf(c, turkic); });
 }
 
 void LinguisticLowerCaseInPlace(LCID lcid, char16_t* text, size_t length) {
     const bool turkic = UsesTurkicCasing(lcid);
-    MapInPlace(text, length, [turkic](UChar32 c) { return LowerOf(c, turkic); });
+    MapInPlace(text, length, turkic ? CasingTable<false, true>() : CasingTable<false, false>(),
+               [turkic](UChar32 c) { return LowerOf(c, turkic); });
+}
+
+char32_t LinguisticUpperCaseOf(LCID lcid, char32_t c) {
+    return static_cast<char32_t>(UpperOf(static_cast<UChar32>(c), UsesTurkicCasing(lcid)));
+}
+
+char32_t LinguisticLowerCaseOf(LCID lcid, char32_t c) {
+    return static_cast<char32_t>(LowerOf(static_cast<UChar32>(c), UsesTurkicCasing(lcid)));
 }
 
 UnicodeString LinguisticUpperCase(LCID lcid, std::u16string_view text) {

@@ -91,6 +91,12 @@ void LinguisticUpperCaseInPlace(LCID lcid, char16_t* text, size_t length);
 void LinguisticLowerCaseInPlace(LCID lcid, char16_t* text, size_t length);
 UnicodeString LinguisticUpperCase(LCID lcid, std::u16string_view text);
 UnicodeString LinguisticLowerCase(LCID lcid, std::u16string_view text);
+// The case of one code point as the casing above maps it (ICU's simple case
+// mapping with the language's rules), whatever its length in units. The
+// casing in place looks the basic plane's units up in a table built from
+// this and must give the same for each of them.
+char32_t LinguisticUpperCaseOf(LCID lcid, char32_t c);
+char32_t LinguisticLowerCaseOf(LCID lcid, char32_t c);
 
 // What a search that ignores case compares each character of a text with,
 // unit for unit: the text upper-cased as above (as the word list counts

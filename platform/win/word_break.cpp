@@ -1,5 +1,6 @@
 #include "platform/win/word_break.h"
 
+#include <algorithm>
 #include <memory>
 #include <unicode/brkiter.h>
 #include <unicode/uchar.h>
@@ -10,10 +11,23 @@
 namespace kn {
 namespace {
 
+// Below the first unit of those blocks no unit is such a letter; most texts
+// hold no unit above it, and a block of units is told so at once (the loop
+// that finds its highest unit is vectorised).
+constexpr char16_t kFirstDictionaryUnit = 0x0E00;
+constexpr size_t kUnitsABlock = 64;
+
+char16_t HighestUnit(const char16_t* units, size_t count) {
+    char16_t highest = 0;
+    for (size_t i = 0; i < count; ++i)
+        highest = std::max(highest, units[i]);
+    return highest;
+}
+
 // Units of the blocks those scripts use (the Han of the supplementary planes
 // by their lead surrogates); a unit outside them is never such a letter.
 bool MayBeDictionaryUnit(char16_t u) {
-    if (u < 0x0E00)
+    if (u < kFirstDictionaryUnit)
         return false;
     return u <= 0x0EFF ||                  // Thai, Lao
            (u >= 0x1000 && u <= 0x109F) || // Myanmar
@@ -68,10 +82,15 @@ icu::BreakIterator* WordBreaker() {
 } // namespace
 
 bool HoldsDictionaryScript(std::u16string_view text) {
-    for (size_t i = 0; i < text.size(); ++i) {
-        size_t next = 0;
-        if (StartsDictionaryLetter(text, i, next))
-            return true;
+    for (size_t block = 0; block < text.size(); block += kUnitsABlock) {
+        const size_t end = std::min(text.size(), block + kUnitsABlock);
+        if (HighestUnit(text.data() + block, end - block) < kFirstDictionaryUnit)
+            continue;
+        for (size_t i = block; i < end; ++i) {
+            size_t next = 0;
+            if (StartsDictionaryLetter(text, i, next))
+                return true;
+        }
     }
     return false;
 }

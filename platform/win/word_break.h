@@ -18,7 +18,7 @@ namespace kn {
 constexpr char16_t kDictionaryWordSeparator = 0x200B;
 
 // Whether the text holds a letter of those scripts (most texts hold none,
-// and are told so by a look at each unit).
+// and are told so by a look at each block of units).
 bool HoldsDictionaryScript(std::u16string_view text);
 
 // The text with the separator between every two words of each run of those

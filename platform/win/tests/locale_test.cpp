@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 #include <unicode/locid.h>
+#include <utility>
 
 namespace kn {
 namespace {
@@ -255,6 +256,53 @@ TEST(LinguisticCasing, SplitSurrogatePairAtTheEndIsLeftAlone) {
     std::u16string text = u"\U00010428";
     LinguisticUpperCaseInPlace(0x0409, text.data(), 1);
     EXPECT_EQ(text, u"\U00010428");
+}
+
+// The in-place casing looks the basic plane's units up in tables; every
+// unit but the surrogates must come out as the mapping of its code point
+// gives it, one unit for one (a case that takes two units is not made),
+// under the plain rule, the Turkish and Azeri ones, Greek and Lithuanian.
+TEST(LinguisticCasing, EveryUnitOfTheBasicPlaneCasesAsItsCodePoint) {
+    using CaseOf = char32_t (*)(LCID, char32_t);
+    using InPlace = void (*)(LCID, char16_t*, size_t);
+    const std::pair<InPlace, CaseOf> casings[] = {{LinguisticUpperCaseInPlace, LinguisticUpperCaseOf},
+                                                  {LinguisticLowerCaseInPlace, LinguisticLowerCaseOf}};
+    for (const LCID lcid : {0x0409u, 0x041Fu, 0x042Cu, 0x0408u, 0x0427u}) {
+        for (const auto& [in_place, case_of] : casings) {
+            SCOPED_TRACE(testing::Message() << std::hex << "language " << lcid << ", "
+                                            << (in_place == LinguisticUpperCaseInPlace ? "upper" : "lower"));
+            std::u16string plane;
+            for (char32_t c = 0; c <= 0xFFFF; ++c)
+                if (c < 0xD800 || c > 0xDFFF)
+                    plane += static_cast<char16_t>(c);
+            std::u16string cased = plane;
+            in_place(lcid, cased.data(), cased.size());
+            int differing = 0;
+            for (size_t i = 0; i < plane.size(); ++i) {
+                const char32_t mapped = case_of(lcid, plane[i]);
+                const char16_t expected = mapped <= 0xFFFF ? static_cast<char16_t>(mapped) : plane[i];
+                if (cased[i] != expected && ++differing <= 5)
+                    ADD_FAILURE() << std::hex << "U+" << static_cast<uint32_t>(plane[i]) << " gives U+"
+                                  << static_cast<uint32_t>(cased[i]) << ", its code point U+"
+                                  << static_cast<uint32_t>(mapped);
+            }
+            EXPECT_EQ(differing, 0);
+        }
+    }
+    // The tables keep the rules of the languages that have them.
+    EXPECT_EQ(LinguisticUpperCaseOf(0x041F, U'i'), U'\u0130');
+    EXPECT_EQ(LinguisticLowerCaseOf(0x041F, U'I'), U'\u0131');
+    EXPECT_EQ(LinguisticUpperCaseOf(0x0409, U'i'), U'I');
+    EXPECT_EQ(LinguisticUpperCaseOf(0x0408, U'\u03C2'), U'\u03A3');
+    EXPECT_EQ(LinguisticUpperCaseOf(0x0407, U'\u1E9E'), U'\u00DF');
+}
+
+// Units of the basic plane between pairs and lone surrogates are cased by
+// the table, the pairs by their code points, and neither is split.
+TEST(LinguisticCasing, PairsAndLoneSurrogatesAmongTableCasedUnits) {
+    std::u16string text = u"a\U00010428\u0431\xDC00i\xD801";
+    LinguisticUpperCaseInPlace(0x041F, text.data(), text.size());
+    EXPECT_EQ(text, u"A\U00010400\u0411\xDC00\u0130\xD801");
 }
 
 TEST(LocaleMeasurement, OnlyTheUSMeasuresInInches) {
