@@ -57,13 +57,9 @@ long_runs=${KN_BENCH_LONG_RUNS:-3}
 with_x100=${KN_BENCH_X100:-1}
 
 ensure_brown() {
-    local status=0 copies=(20)
+    local copies=(20)
     [[ $with_x100 == 1 ]] && copies+=(100)
-    brown_fetch_texts "$corpus" || status=$?
-    if [[ $status != 0 ]] || ! brown_check_texts "$corpus" || ! brown_plain_texts "$corpus" "${copies[@]}"; then
-        echo "no Brown corpus in $corpus" >&2
-        exit 1
-    fi
+    brown_texts_or_exit "$corpus" "${copies[@]}"
 }
 
 if [[ -n "${KN_BENCH_BIN:-}" ]]; then

@@ -134,6 +134,18 @@ brown_plain_texts() {
     done
 }
 
+# Fetches and checks the corpus and makes its plain copies (the numbers of
+# copies given), or says there is none and ends the benchmark.
+brown_texts_or_exit() {
+    local corpus=$1 status=0
+    shift
+    brown_fetch_texts "$corpus" || status=$?
+    if [[ $status != 0 ]] || ! brown_check_texts "$corpus" || ! brown_plain_texts "$corpus" "$@"; then
+        echo "no Brown corpus in $corpus" >&2
+        exit 1
+    fi
+}
+
 if [[ "${BASH_SOURCE[0]}" == "$0" ]]; then
     set -uo pipefail
     if [[ $# != 1 ]]; then

@@ -30,12 +30,7 @@ corpus=${1:-${TMPDIR:-/tmp}/korvane-brown}
 bin=${KN_BENCH_BIN:-$root/build-release/bin}
 before_bin=${KN_BENCH_BEFORE_BIN:-}
 require_programs "$bin" korvane bench_engine_api_host
-status=0
-brown_fetch_texts "$corpus" || status=$?
-if [[ $status != 0 ]] || ! brown_check_texts "$corpus" || ! brown_plain_texts "$corpus" 20; then
-    echo "no Brown corpus in $corpus" >&2
-    exit 1
-fi
+brown_texts_or_exit "$corpus" 20
 x20=$corpus/plain/x20
 cat "$x20"/*/*.txt >/dev/null
 
