@@ -113,6 +113,39 @@ void SumCounts(Devodore_tree_rec& into, const Devodore_tree_rec& from) {
         into.division_freqs.Add(k, from.division_freqs[k]);
 }
 
+// Runs job(i) for each i of `items`, each on a thread of its own but the
+// first, which this thread runs while the others go (a thread the system
+// refuses runs its job here too); the first item's failure, in the order
+// given, is thrown once every job has ended.
+template <typename Job> void RunSideBySide(const std::vector<std::size_t>& items, const Job& job) {
+    std::vector<std::exception_ptr> failures(items.size());
+    auto run = [&](std::size_t n) {
+        try {
+            job(items[n]);
+        } catch (...) {
+            failures[n] = std::current_exception();
+        }
+    };
+    std::vector<std::thread> threads;
+    for (std::size_t n = 1; n < items.size(); ++n) {
+        try {
+            threads.emplace_back([&run, n] {
+                InstallThreadSignalStack();
+                run(n);
+            });
+        } catch (const std::system_error&) {
+            run(n); // no thread to spare: run here
+        }
+    }
+    if (!items.empty())
+        run(0);
+    for (std::thread& t : threads)
+        t.join();
+    for (const std::exception_ptr& failure : failures)
+        if (failure)
+            std::rethrow_exception(failure);
+}
+
 void AddFilesHandled(TMultipleFilesHandledRec& into, const TMultipleFilesHandledRec& from) {
     for (std::size_t k = 0; k < std::size(into.format_totals); ++k)
         into.format_totals[k] += from.format_totals[k];
@@ -385,31 +418,10 @@ std::int32_t T_WholeDevodoreHolder::TThreadedCount::MergedWordsIntoRows() {
     // makes them.
     const std::vector<TWordBounds> cuts = StretchCuts(words, static_cast<std::int32_t>(fWorkers.size()));
     std::vector<std::vector<Devodore_tree_rec*>> merged(cuts.size() - 1);
-    std::vector<std::exception_ptr> failures(merged.size());
-    auto merge = [&](std::size_t j) {
-        try {
-            merged[j] = MergedStretch(words, cuts[j], cuts[j + 1]);
-        } catch (...) {
-            failures[j] = std::current_exception();
-        }
-    };
-    std::vector<std::thread> merging;
-    for (std::size_t j = 1; j < merged.size(); ++j) {
-        try {
-            merging.emplace_back([&merge, j] {
-                InstallThreadSignalStack();
-                merge(j);
-            });
-        } catch (const std::system_error&) {
-            merge(j); // no thread to spare: merged here
-        }
-    }
-    merge(0);
-    for (std::thread& t : merging)
-        t.join();
-    for (const std::exception_ptr& failure : failures)
-        if (failure)
-            std::rethrow_exception(failure);
+    std::vector<std::size_t> stretches(merged.size());
+    for (std::size_t j = 0; j < stretches.size(); ++j)
+        stretches[j] = j;
+    RunSideBySide(stretches, [&](std::size_t j) { merged[j] = MergedStretch(words, cuts[j], cuts[j + 1]); });
     // Room for a row per word type at once: grown a quarter at a time, the
     // list would copy its slots over and over.
     std::size_t merged_types = 0;
@@ -504,32 +516,11 @@ bool T_WholeDevodoreHolder::TThreadedCount::TurnedTreesToUtf16() {
             return false;
     // Each tree's words were gathered in its order, which for ASCII words is
     // the UTF-16 order too; the records keep their places, their texts turned.
-    std::vector<std::thread> turning;
-    std::vector<std::exception_ptr> failures(fWorkers.size());
-    auto turn = [this, &failures](std::size_t k) {
-        try {
-            fWorkers[k]->tree->TurnToFormOf(fc_UTF16);
-        } catch (...) {
-            failures[k] = std::current_exception();
-        }
-    };
-    for (std::size_t k = 0; k < fWorkers.size(); ++k) {
-        if (fWorkers[k]->tree->TreeInUnicode())
-            continue;
-        try {
-            turning.emplace_back([&turn, k] {
-                InstallThreadSignalStack();
-                turn(k);
-            });
-        } catch (const std::system_error&) {
-            turn(k); // no thread to spare: turned here
-        }
-    }
-    for (std::thread& t : turning)
-        t.join();
-    for (const std::exception_ptr& failure : failures)
-        if (failure)
-            std::rethrow_exception(failure);
+    std::vector<std::size_t> one_byte_trees;
+    for (std::size_t k = 0; k < fWorkers.size(); ++k)
+        if (!fWorkers[k]->tree->TreeInUnicode())
+            one_byte_trees.push_back(k);
+    RunSideBySide(one_byte_trees, [this](std::size_t k) { fWorkers[k]->tree->TurnToFormOf(fc_UTF16); });
     return true;
 }
 
