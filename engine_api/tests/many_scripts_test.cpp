@@ -265,6 +265,26 @@ TEST_F(ManyScriptsApiTest, APreSegmentedTextGivesTheRowsOfTheTextWithoutSpaces) 
     EXPECT_EQ(segmented_texts, 3);
 }
 
+// A word of another script or a number written against a run of Han, kana
+// or Thai is a word of its own, as in a copy with spaces at those places:
+// the same rows, and the Latin word is found where it stands.
+TEST_F(ManyScriptsApiTest, AWordOfAnotherScriptTouchingARunIsAWordOfItsOwn) {
+    const TScriptText touching{"touching", "用Linux系统。3月的学校ABC。SO_ACCEPT用于连接。ดูTVที่บ้าน", {}};
+    const TScriptText spaced{"spaced", "用 Linux 系统。3 月的学校 ABC。SO_ACCEPT 用于连接。ดู TV ที่บ้าน", {}};
+    for (const auto& [e, f] : EncodingsAndForms()) {
+        SCOPED_TRACE(std::string(EncodingName(e)) + ", " + NormalFormName(f));
+        const UnicodeString file = WriteText(touching, e, f);
+        const std::map<std::u16string, std::int32_t> rows = ShownRows(file);
+        EXPECT_TRUE(rows == ShownRows(WriteText(spaced, e, f)));
+        EXPECT_EQ(rows.count(u"LINUX"), 1u);
+        EXPECT_EQ(rows.count(u"TV"), 1u);
+        const std::map<std::u16string, std::int32_t> hits =
+            HitsOfEach(file, {u"linux", u"abc", u"accept", u"tv"});
+        for (const auto& [word, n] : hits)
+            EXPECT_EQ(n, 1) << Utf16ToUtf8(word);
+    }
+}
+
 // An index of the Chinese text counts its dictionary words as the word list
 // does, and its clusters of three are made of them: "山里 的 学校" stands in
 // the title and at the end, "有 的 孩子" twice in one sentence ("有的孩子跳绳，

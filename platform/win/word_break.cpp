@@ -79,6 +79,29 @@ icu::BreakIterator* WordBreaker() {
     return breaker.get();
 }
 
+// A letter or digit outside those scripts: a word of its own where it
+// touches a run of them ("Linux" in "用Linux系统", "3" in "3月"), as the
+// dictionary break cuts there.
+bool IsOtherWordCharacter(UChar32 c) {
+    return (U_GET_GC_MASK(c) & (U_GC_L_MASK | U_GC_N_MASK)) != 0 && !IsDictionaryLetter(c);
+}
+
+bool OtherWordCharacterBefore(std::u16string_view text, size_t at) {
+    if (at == 0)
+        return false;
+    UChar32 c = 0;
+    U16_PREV(text.data(), 0, at, c);
+    return IsOtherWordCharacter(c);
+}
+
+bool OtherWordCharacterAt(std::u16string_view text, size_t at) {
+    if (at >= text.size())
+        return false;
+    UChar32 c = 0;
+    U16_NEXT(text.data(), at, text.size(), c);
+    return IsOtherWordCharacter(c);
+}
+
 } // namespace
 
 bool HoldsDictionaryScript(std::u16string_view text) {
@@ -110,6 +133,20 @@ bool SeparatedDictionaryWords(std::u16string_view text, std::u16string& out, std
                 origins->push_back(static_cast<int32_t>(i));
         copied = to;
     };
+    // A separator before the unit `at`, the cuts coming in the text's order.
+    const auto cut_before = [&](size_t at) {
+        if (!separated) {
+            separated = true;
+            out.clear();
+            if (origins != nullptr)
+                origins->clear();
+            copied = 0;
+        }
+        copy_to(at);
+        out.push_back(kDictionaryWordSeparator);
+        if (origins != nullptr)
+            origins->push_back(static_cast<int32_t>(at));
+    };
     for (size_t i = 0; i < text.size();) {
         size_t next = 0;
         if (!StartsDictionaryLetter(text, i, next)) {
@@ -120,6 +157,8 @@ bool SeparatedDictionaryWords(std::u16string_view text, std::u16string& out, std
         size_t end = next;
         while (end < text.size() && StartsDictionaryLetter(text, end, next))
             end = next;
+        if (OtherWordCharacterBefore(text, i))
+            cut_before(i);
         UErrorCode status = U_ZERO_ERROR;
         UText* run = utext_openUChars(nullptr, reinterpret_cast<const UChar*>(text.data() + i),
                                       static_cast<int64_t>(end - i), &status);
@@ -127,21 +166,12 @@ bool SeparatedDictionaryWords(std::u16string_view text, std::u16string& out, std
             breaker->setText(run, status);
             for (int32_t cut = breaker->next();
                  U_SUCCESS(status) && cut != icu::BreakIterator::DONE && cut < static_cast<int32_t>(end - i);
-                 cut = breaker->next()) {
-                if (!separated) {
-                    separated = true;
-                    out.clear();
-                    if (origins != nullptr)
-                        origins->clear();
-                    copied = 0;
-                }
-                copy_to(i + static_cast<size_t>(cut));
-                out.push_back(kDictionaryWordSeparator);
-                if (origins != nullptr)
-                    origins->push_back(static_cast<int32_t>(i) + cut);
-            }
+                 cut = breaker->next())
+                cut_before(i + static_cast<size_t>(cut));
         }
         utext_close(run);
+        if (OtherWordCharacterAt(text, end))
+            cut_before(end);
         i = end;
     }
     if (!separated)

@@ -22,10 +22,11 @@ constexpr char16_t kDictionaryWordSeparator = 0x200B;
 bool HoldsDictionaryScript(std::u16string_view text);
 
 // The text with the separator between every two words of each run of those
-// scripts' letters into `out`, and, when `origins` is given, for each unit of
+// scripts' letters, and between a run and a letter or digit of another
+// script touching it, into `out`, and, when `origins` is given, for each unit of
 // `out` the unit of `text` it stands for (a separator stands for the unit
 // after it), with one entry more for the end. False, with `out` and
-// `origins` as they were, when no run holds two words. Both outputs keep
+// `origins` as they were, when nothing is cut. Both outputs keep
 // their memory from call to call.
 bool SeparatedDictionaryWords(std::u16string_view text, std::u16string& out, std::vector<int32_t>* origins);
 
