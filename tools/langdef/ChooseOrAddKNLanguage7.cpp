@@ -480,20 +480,32 @@ void TFormChooseLangs::ShowEditedLanguageDetails() {
 }
 
 UnicodeString TFormChooseLangs::DesktopFont() {
-    return FromQString(QApplication::font().family());
+    return DesktopFontFamily();
+}
+
+std::vector<UnicodeString> TFormChooseLangs::FontNamesOfSlot(int list_index) {
+    std::vector<UnicodeString> names;
+    if (const TStringList* fonts = FontListOfSlot(list_index))
+        for (int i = 0; i < fonts->Count(); ++i)
+            if (!(*fonts)[i].empty())
+                names.push_back((*fonts)[i]);
+    return names;
+}
+
+UnicodeString TFormChooseLangs::FontForNewLanguage(std::uint32_t lcid) {
+    const std::vector<UnicodeString> names = FontNamesOfSlot(FontCharsetSlot(CharsetFromLanguageId(lcid)));
+    const int chosen = choose_langs::FontToSelect(names, UnicodeString(), DesktopFont());
+    // A script with no font of its own is drawn in the desktop's font.
+    return chosen >= 0 ? names[static_cast<std::size_t>(chosen)] : DesktopFont();
 }
 
 void TFormChooseLangs::FillFontCombo(int list_index, const Tfixed_lang_details32& details) {
     FontBox->Items().Clear();
-    std::vector<UnicodeString> names;
-    if (const TStringList* fonts = FontListOfSlot(list_index)) {
-        for (int i = 0; i < fonts->Count(); ++i) {
-            if ((*fonts)[i].empty())
-                continue;
-            FontBox->Items().AddObject((*fonts)[i], fonts->Objects(i));
-            names.push_back((*fonts)[i]);
-        }
-    }
+    const std::vector<UnicodeString> names = FontNamesOfSlot(list_index);
+    if (const TStringList* fonts = FontListOfSlot(list_index))
+        for (int i = 0; i < fonts->Count(); ++i)
+            if (!(*fonts)[i].empty())
+                FontBox->Items().AddObject((*fonts)[i], fonts->Objects(i));
     const int chosen =
         choose_langs::FontToSelect(names, FixedWideText(details.new_win_font.fontname), DesktopFont());
     FontBox->SetItemIndex(chosen);
@@ -551,7 +563,8 @@ void TFormChooseLangs::AddSelectedAvailableLanguages() {
         if (ListAvailable->Selected(i))
             chosen.push_back(available[static_cast<std::size_t>(i)]);
     ClearDetailControls();
-    const int added = choose_langs::AddAvailableLanguages(Langs, settings.language_info, chosen);
+    const int added =
+        choose_langs::AddAvailableLanguages(Langs, settings.language_info, chosen, &FontForNewLanguage);
     ResizeChosenList();
     if (added > 0) {
         ShowEditedLanguageDetails();
