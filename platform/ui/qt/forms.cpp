@@ -1,6 +1,6 @@
 #include "platform/ui/qt/forms.h"
 
-#include "platform/ui/qt/focus_frame_style.h"
+#include "platform/ui/qt/suite_style.h"
 #include "platform/ui/qt/menu_extras.h"
 #include "platform/ui/qt/message_box_qt.h"
 #include "platform/ui/qt/qt_text.h"
@@ -176,7 +176,7 @@ void FitInto(QMainWindow& window, QWidget& client, const QSize& size) {
 
 TForm::TForm(TComponent* owner) : TWinControl(owner) {
     // Every window of the suite shows where the keyboard is.
-    InstallFocusFrameStyle();
+    InstallSuiteStyle();
     // Made here rather than among the member initialisers: a new child
     // sends this form an event at once, and event() reads members that
     // must hold their values by then.

@@ -1,4 +1,4 @@
-#include "platform/ui/qt/focus_frame_style.h"
+#include "platform/ui/qt/suite_style.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -50,9 +50,35 @@ void DrawFocusFrame(const QStyleOption& option, QPainter& painter) {
     painter.restore();
 }
 
-class TFocusFrameStyle : public QProxyStyle {
+// How much darker than the window's colour a scroll bar's thumb is drawn
+// at least (in lightness, 0 to 255), the groove lying between the two.
+constexpr int kThumbDarkness = 64;
+
+QColor ThumbColour(const QStyleOptionSlider& bar) {
+    const QColor window = bar.palette.color(QPalette::Active, QPalette::Window);
+    QColor colour = window;
+    for (int step = 0; step < 8 && window.lightness() - colour.lightness() < kThumbDarkness; ++step)
+        colour = colour.darker(115);
+    // Held or under the pointer, a little darker still.
+    if ((bar.state & (QStyle::State_Sunken | QStyle::State_MouseOver)) &&
+        (bar.activeSubControls & QStyle::SC_ScrollBarSlider))
+        colour = colour.darker(115);
+    return colour;
+}
+
+void DrawScrollBarThumb(const QStyleOptionSlider& bar, const QRect& thumb, QPainter& painter) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    const QColor colour = ThumbColour(bar);
+    painter.setPen(colour.darker(140));
+    painter.setBrush(colour);
+    painter.drawRect(thumb.adjusted(1, 1, -2, -2));
+    painter.restore();
+}
+
+class TSuiteStyle : public QProxyStyle {
 public:
-    explicit TFocusFrameStyle(QStyle* base) : QProxyStyle(base) {}
+    explicit TSuiteStyle(QStyle* base) : QProxyStyle(base) {}
 
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                        const QWidget* widget) const override {
@@ -73,23 +99,29 @@ public:
         if ((control == CC_ComboBox || control == CC_SpinBox) && option != nullptr && painter != nullptr &&
             KeyboardFocusIn(*option))
             DrawFocusFrame(*option, *painter);
+        if (control == CC_ScrollBar && painter != nullptr)
+            if (const auto* bar = qstyleoption_cast<const QStyleOptionSlider*>(option)) {
+                const QRect thumb = proxy()->subControlRect(CC_ScrollBar, bar, SC_ScrollBarSlider, widget);
+                if (thumb.isValid() && !thumb.isEmpty())
+                    DrawScrollBarThumb(*bar, thumb, *painter);
+            }
     }
 };
 
 } // namespace
 
-void InstallFocusFrameStyle() {
+void InstallSuiteStyle() {
     if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr)
         return;
     QStyle* current = QApplication::style();
-    if (dynamic_cast<TFocusFrameStyle*>(current) != nullptr)
+    if (dynamic_cast<TSuiteStyle*>(current) != nullptr)
         return;
     // A fresh copy of the style underneath: the application frees its old
     // style when given the new one.
     QStyle* base = QStyleFactory::create(current->name());
     if (base == nullptr)
         return;
-    QApplication::setStyle(new TFocusFrameStyle(base));
+    QApplication::setStyle(new TSuiteStyle(base));
 }
 
 } // namespace kn
