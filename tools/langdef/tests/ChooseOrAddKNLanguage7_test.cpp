@@ -178,6 +178,23 @@ TEST_F(ChooseLangsTest, TheWindowOpensWithItsFrameOnTheScreen) {
     EXPECT_EQ(test_support::FrameOffScreenFault(form_.get()), "");
 }
 
+// On a small screen the window is made lower than it was laid out for
+// (1024x600 leaves it about 540 pixels): its status bar, with "Help",
+// stays clear of the font list and "New language", and the language lists
+// give up the room.
+TEST_F(ChooseLangsTest, MadeLowerTheWindowKeepsItsStatusBarClearOfEveryControl) {
+    WriteLangs({Lang(u"English", 0x0009, lang_a_preferida)});
+    Open();
+    for (const int height : {640, 560, 540, 500}) {
+        SCOPED_TRACE(height);
+        form_->resize(760, height);
+        Pump();
+        EXPECT_EQ(test_support::ControlsUnderStatusBars(form_.get()), std::vector<std::string>{});
+        EXPECT_GE(form_->ListChosen->Height(), 100);
+        EXPECT_LE(form_->ListChosen->Top() + form_->ListChosen->Height(), form_->ListFontInfo->Top());
+    }
+}
+
 TEST_F(ChooseLangsTest, ClosingWithNothingChangedAsksNothingWithOrWithoutAMainLanguage) {
     for (const bool main_language : {false, true}) {
         SCOPED_TRACE(main_language);
