@@ -37,7 +37,6 @@
 #include "suite/Kvane_error_dlgs_1.h"
 #include "tindral/frame/multi_tool_base.h"
 
-#include <QApplication>
 #include <QLineEdit>
 #include <algorithm>
 #include <exception>
@@ -397,8 +396,8 @@ void TFormMainDec2019::ShowLanguageDetails() {
     items.Clear();
     for (const UnicodeString& font : fonts)
         items.Add(font);
-    const UnicodeString shown = ChooseLanguageFont(FixedWideText(details.new_win_font.fontname),
-                                                   FromQString(QApplication::font().family()), fonts);
+    const UnicodeString shown =
+        ChooseLanguageFont(FixedWideText(details.new_win_font.fontname), DesktopFontFamily(), fonts);
     FontList->SetItemIndex(items.IndexOf(shown));
     FontSampleLabel->SetCaption(shown);
     TFont font = FontSampleLabel->Font();

@@ -1,6 +1,7 @@
 #include "korvane/font_stuff.h"
 
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <array>
 #include <memory>
@@ -72,6 +73,12 @@ int FontCharsetSlot(std::uint8_t charset) {
 std::uint8_t SlotCharset(int slot) {
     return slot >= 0 && slot < kFontCharsetSlots - 1 ? kSlotCharsets[static_cast<size_t>(slot)]
                                                      : kDefaultCharset;
+}
+
+UnicodeString DesktopFontFamily() {
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr)
+        return {};
+    return QFontInfo(QFontDatabase::systemFont(QFontDatabase::GeneralFont)).family().toStdU16String();
 }
 
 void CreateOrFreeFontLists(bool create) {

@@ -49,6 +49,12 @@ void EnumerateFontsByCharset(const TFontEnumerator& enumerate);
 // application.
 void EnumerateFontsByCharset();
 
+// The family of the desktop's own font as the font system resolves it: a
+// font the desktop has, whatever family the application asked for (the
+// suite's default, "Segoe UI", is seldom installed here). Empty without a
+// GUI application.
+UnicodeString DesktopFontFamily();
+
 // Starts the unit: the lists are made and filled from the application's
 // fonts; they are freed when the program ends.
 void StartFontStuff();

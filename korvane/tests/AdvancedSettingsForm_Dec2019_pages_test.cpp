@@ -37,6 +37,7 @@
 #include <QImage>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QToolButton>
 #include <chrono>
 #include <filesystem>
@@ -208,6 +209,23 @@ TEST_F(AdvancedMenusTest, SettingUpOffersEveryShortcutAndEveryCustomisableComman
     EXPECT_EQ(form.PopupCellText(1, 0), u"Shortcut");
     EXPECT_EQ(GridCaptions(), popup_captions_);
     EXPECT_FALSE(form.grab().isNull()) << "both lists and the grid draw";
+}
+
+// Each command's shortcut is drawn at the right end of its row: the rows
+// end where the list's visible part ends, not under its scroll bar.
+TEST_F(AdvancedMenusTest, EveryRowEndsWhereTheListShowsSoItsShortcutIsSeenWhole) {
+    ShowSubPage(asp_menus);
+    TOwnerDrawListBox& list = *Form().ListBoxAllCustomisableMenuItems;
+    ASSERT_GT(list.Items().Count(), 20) << "the list needs its scroll bar for the test";
+    QCoreApplication::processEvents();
+    auto* view = list.Widget()->findChild<QListWidget*>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->verticalScrollBar()->isVisible());
+    EXPECT_FALSE(view->horizontalScrollBar()->isVisible());
+    for (int row = 0; row < list.Items().Count(); row += 7) {
+        SCOPED_TRACE(Utf16ToUtf8(list.Items().Strings(row)));
+        EXPECT_LE(list.ItemRect(row).Right, list.ClientWidth());
+    }
 }
 
 TEST_F(AdvancedMenusTest, TheSpinButtonsExchangeTheCurrentItemWithItsNeighbourWrappingAtTheEnds) {

@@ -38,6 +38,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QRadioButton>
@@ -457,8 +459,11 @@ TEST_F(LanguagePageTest, ALanguageChosenByAToolIsStoredTheSameWay) {
 
 TEST_F(LanguagePageTest, TheShownFontIsTheOwnOneElseTheSystemsElseAStandardOneElseTheFirst) {
     Make();
-    // The desktop's own font, as the application took it from the system.
-    const UnicodeString system = QApplication::font().family().toStdU16String();
+    // The font the desktop draws its own texts in: the family the font
+    // system resolves the desktop's font to, not the name asked for ("Sans
+    // Serif", or the suite's "Segoe UI" where that is not installed).
+    const UnicodeString system =
+        QFontInfo(QFontDatabase::systemFont(QFontDatabase::GeneralFont)).family().toStdU16String();
     ASSERT_FALSE(system.empty());
     struct TCase {
         UnicodeString own;

@@ -18,9 +18,11 @@
 #include "sharedbuf/sharedbuf_tables.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -369,6 +371,72 @@ TEST_F(ChooserWindowTest, TabReachesEveryControlEnterIsOKAndEscapeCloses) {
     QApplication::processEvents();
     press(Qt::Key_Escape);
     EXPECT_FALSE(form_->isVisible());
+}
+
+// The pixels of the two pictures of one control that differ clearly (by
+// more than a faint shade in some colour), as a user sees a frame come and
+// go.
+int ClearlyDifferentPixels(const QImage& a, const QImage& b) {
+    if (a.size() != b.size())
+        return a.width() * a.height();
+    int different = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QColor p = a.pixelColor(x, y), q = b.pixelColor(x, y);
+            if (std::max({std::abs(p.red() - q.red()), std::abs(p.green() - q.green()),
+                          std::abs(p.blue() - q.blue())}) > 80)
+                ++different;
+        }
+    return different;
+}
+
+TEST_F(ChooserWindowTest, EveryControlReachedByTabShowsAFocusFrame) {
+    File(u"keys/a.txt", 10);
+    form_->resize(980, 560);
+    form_->Show();
+    Go(u"keys");
+    // The chosen list has a row, which shows the focus too.
+    form_->SelectShellRows({0});
+    MessageBoxTestMode boxes;
+    boxes.QueueAnswer(mrOk);
+    form_->ButtonStore->Click();
+    ASSERT_EQ(form_->ListViewStored->ItemsCount(), 1);
+    form_->activateWindow();
+    for (int i = 0; i < 100 && QApplication::activeWindow() != form_.get(); ++i)
+        QApplication::processEvents();
+    form_->LMDShellComboBox1->Widget()->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    const std::vector<TControl*> controls{form_->LMDShellComboBox1,  form_->ListView_Shell,
+                                          form_->ButtonStore,        form_->ListViewStored,
+                                          form_->MemoNotes,          form_->ButtonClose,
+                                          form_->ButtonHighlightAll, form_->AdvOfficeComboBoxFileSpecs};
+    const auto control_in_focus = [&]() -> TControl* {
+        QWidget* focus = QApplication::focusWidget();
+        for (TControl* control : controls)
+            if (focus != nullptr && control->Widget()->isAncestorOf(focus))
+                return control;
+        return nullptr;
+    };
+    std::vector<TControl*> seen;
+    for (int i = 0; i < 40 && seen.size() < controls.size(); ++i) {
+        TControl* focused = control_in_focus();
+        const QImage with_focus = focused != nullptr ? focused->Widget()->grab().toImage() : QImage();
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QApplication::sendEvent(focus, &tab);
+        QApplication::processEvents();
+        if (focused == nullptr || std::find(seen.begin(), seen.end(), focused) != seen.end() ||
+            control_in_focus() == focused)
+            continue;
+        seen.push_back(focused);
+        const QImage without = focused->Widget()->grab().toImage();
+        // A frame along at least half of the control's edge.
+        const int edge = without.width() + without.height();
+        EXPECT_GE(ClearlyDifferentPixels(with_focus, without), edge)
+            << focused->Widget()->objectName().toStdString() << " shows no focus frame";
+    }
+    EXPECT_EQ(seen.size(), controls.size());
 }
 
 // Enter typed into the path box lists the folder and never closes the

@@ -235,6 +235,29 @@ inline std::vector<std::string> CutListCells(QWidget* window) {
     return faults;
 }
 
+// The controls shown on the window that a status bar covers in part: a bar
+// kept at the foot of a window that was made smaller than it was laid out
+// for lies over the controls placed there ("Help" over a list's last
+// lines). Each fault names the control and the bar.
+inline std::vector<std::string> ControlsUnderStatusBars(QWidget* window) {
+    std::vector<std::string> faults;
+    for (TAdvOfficeStatusBarControl* bar : window->findChildren<TAdvOfficeStatusBarControl*>()) {
+        QWidget* holder = bar->parentWidget();
+        if (!bar->isVisibleTo(window) || holder == nullptr)
+            continue;
+        for (QObject* child : holder->children()) {
+            auto* control = qobject_cast<QWidget*>(child);
+            if (control == nullptr || control == bar || control->isWindow() || !control->isVisibleTo(window))
+                continue;
+            if (control->geometry().intersects(bar->geometry()))
+                faults.push_back("the status bar covers " +
+                                 window_checks_detail::Text(control->objectName()) + " " +
+                                 control->metaObject()->className());
+        }
+    }
+    return faults;
+}
+
 // Saves a picture of the window, so that its look can be seen without
 // running the suite.
 inline bool SaveWindowPicture(QWidget* window, const std::string& png) {

@@ -376,6 +376,25 @@ void TFormCharProfiler::SetReplacePanel(bool on) {
     AdvOfficeStatusBar1->update();
 }
 
+namespace {
+
+// Each column at least as wide as its heading at the grid's font.
+template <std::size_t N>
+void WidenColumnsToHeadings(TStringGrid& grid, const std::array<const char16_t*, N>& headings) {
+    // A heading is drawn 2 pixels in from each side of its cell and cut
+    // with "…" where it does not fit ("charac…"); the grid line takes one more.
+    constexpr int kHeadingRoom = 2 * 2 + 2;
+    TCanvas& canvas = grid.Canvas();
+    canvas.Font = grid.Font();
+    for (std::size_t c = 0; c < N && static_cast<int>(c) < grid.ColCount(); ++c) {
+        const int column = static_cast<int>(c);
+        grid.SetColWidths(column,
+                          std::max(grid.ColWidths(column), canvas.TextWidth(headings[c]) + kHeadingRoom));
+    }
+}
+
+} // namespace
+
 void TFormCharProfiler::ApplyGridFonts() {
     if (ElFontComboBox1->Text().empty())
         ElFontComboBox1->SetText(u"Tahoma");
@@ -393,6 +412,8 @@ void TFormCharProfiler::ApplyGridFonts() {
     }
     StringGridCharacters->SetColWidths(2, std::max(PixelsPerInch() / 6, 16));
     StringGridCharGrams->SetColWidths(1, PixelsPerInch());
+    WidenColumnsToHeadings(*StringGridCharacters, kCharactersColumnHeaders);
+    WidenColumnsToHeadings(*StringGridCharGrams, kCharGramsColumnHeaders);
     AlignControls();
 }
 

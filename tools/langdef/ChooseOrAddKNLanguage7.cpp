@@ -33,6 +33,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QTimer>
+#include <algorithm>
 #include <utility>
 
 namespace kn {
@@ -44,6 +45,12 @@ constexpr std::int32_t kNewLanguageHelpContext = 4290;
 // The controller refills its language box on this command.
 constexpr std::uint16_t kLanguagesChanged = 560;
 constexpr int kDefaultFontSize = 10;
+// The two language lists' top, their least height, the height of the row
+// below them and the gap above and below that row.
+constexpr int kListsTop = 242;
+constexpr int kLeastListHeight = 100;
+constexpr int kBottomRowHeight = 80;
+constexpr int kRowGap = 6;
 constexpr std::uint32_t kMsgHelpRequest = 0x0490;
 // What a drag from "available languages" carries: only the source matters.
 const char* const kLanguagesMime = "application/x-korvane-languages";
@@ -201,13 +208,13 @@ void TFormChooseLangs::MakeControls() {
     CheckHyphens = check(u"CheckHyphens", u"hyphens allowed in words", 90);
 
     Place<TLabel>(this, this, u"LabelAvailable", 8, 222, 200, 18)->SetCaption(u"available languages");
-    ListAvailable = Place<TAvailableLanguagesList>(this, this, u"ListAvailable", 8, 242, 230, 220);
+    ListAvailable = Place<TAvailableLanguagesList>(this, this, u"ListAvailable", 8, kListsTop, 230, 220);
     SetHelpContext(*ListAvailable, kNewLanguageHelpContext);
     ButtonAdd = Place<TButton>(this, this, u"ButtonAdd", 244, 330, 40, 28);
     ButtonAdd->SetCaption(u">>");
     ButtonAdd->SetOnClick(TNotifyEvent(this, &TFormChooseLangs::ButtonAddClick));
     Place<TLabel>(this, this, u"LabelChosen", 290, 222, 200, 18)->SetCaption(u"chosen languages");
-    ListChosen = Place<TVirtualListView>(this, this, u"ListChosen", 290, 242, 458, 220);
+    ListChosen = Place<TVirtualListView>(this, this, u"ListChosen", 290, kListsTop, 458, 220);
     ListChosen->SetViewStyle(vsReport);
     ListChosen->SetColumns(
         {{u"Name", 200}, {u"Status", 60}, {u"Font", 100}, {u"Size", 30}, {u"Word-letters", 68}});
@@ -227,8 +234,8 @@ void TFormChooseLangs::MakeControls() {
         child->installEventFilter(this);
     }
 
-    ListFontInfo = Place<TListBox>(this, this, u"ListFontInfo", 8, 468, 440, 80);
-    GroupNewLanguage = Place<TGroupBox>(this, this, u"GroupNewLanguage", 456, 468, 292, 80);
+    ListFontInfo = Place<TListBox>(this, this, u"ListFontInfo", 8, 468, 440, kBottomRowHeight);
+    GroupNewLanguage = Place<TGroupBox>(this, this, u"GroupNewLanguage", 456, 468, 292, kBottomRowHeight);
     GroupNewLanguage->SetCaption(u"New language");
     EditNewName = Place<TEdit>(this, GroupNewLanguage, u"EditNewName", 8, 24, 200, 24);
     ButtonNewOK = Place<TButton>(this, GroupNewLanguage, u"ButtonNewOK", 216, 22, 60, 28);
@@ -480,20 +487,32 @@ void TFormChooseLangs::ShowEditedLanguageDetails() {
 }
 
 UnicodeString TFormChooseLangs::DesktopFont() {
-    return FromQString(QApplication::font().family());
+    return DesktopFontFamily();
+}
+
+std::vector<UnicodeString> TFormChooseLangs::FontNamesOfSlot(int list_index) {
+    std::vector<UnicodeString> names;
+    if (const TStringList* fonts = FontListOfSlot(list_index))
+        for (int i = 0; i < fonts->Count(); ++i)
+            if (!(*fonts)[i].empty())
+                names.push_back((*fonts)[i]);
+    return names;
+}
+
+UnicodeString TFormChooseLangs::FontForNewLanguage(std::uint32_t lcid) {
+    const std::vector<UnicodeString> names = FontNamesOfSlot(FontCharsetSlot(CharsetFromLanguageId(lcid)));
+    const int chosen = choose_langs::FontToSelect(names, UnicodeString(), DesktopFont());
+    // A script with no font of its own is drawn in the desktop's font.
+    return chosen >= 0 ? names[static_cast<std::size_t>(chosen)] : DesktopFont();
 }
 
 void TFormChooseLangs::FillFontCombo(int list_index, const Tfixed_lang_details32& details) {
     FontBox->Items().Clear();
-    std::vector<UnicodeString> names;
-    if (const TStringList* fonts = FontListOfSlot(list_index)) {
-        for (int i = 0; i < fonts->Count(); ++i) {
-            if ((*fonts)[i].empty())
-                continue;
-            FontBox->Items().AddObject((*fonts)[i], fonts->Objects(i));
-            names.push_back((*fonts)[i]);
-        }
-    }
+    const std::vector<UnicodeString> names = FontNamesOfSlot(list_index);
+    if (const TStringList* fonts = FontListOfSlot(list_index))
+        for (int i = 0; i < fonts->Count(); ++i)
+            if (!(*fonts)[i].empty())
+                FontBox->Items().AddObject((*fonts)[i], fonts->Objects(i));
     const int chosen =
         choose_langs::FontToSelect(names, FixedWideText(details.new_win_font.fontname), DesktopFont());
     FontBox->SetItemIndex(chosen);
@@ -551,7 +570,8 @@ void TFormChooseLangs::AddSelectedAvailableLanguages() {
         if (ListAvailable->Selected(i))
             chosen.push_back(available[static_cast<std::size_t>(i)]);
     ClearDetailControls();
-    const int added = choose_langs::AddAvailableLanguages(Langs, settings.language_info, chosen);
+    const int added =
+        choose_langs::AddAvailableLanguages(Langs, settings.language_info, chosen, &FontForNewLanguage);
     ResizeChosenList();
     if (added > 0) {
         ShowEditedLanguageDetails();
@@ -763,6 +783,21 @@ bool TFormChooseLangs::eventFilter(QObject* watched, QEvent* event) {
 
 void TFormChooseLangs::AlignControls() {
     TUtilitiesBaseRepositoryForm::AlignControls();
+    if (ListFontInfo == nullptr || GroupNewLanguage == nullptr)
+        return;
+    // The bottom row (the font list and "New language") stays just above the
+    // status bar and the two language lists take the room left between, so
+    // that on a small screen the status bar, with its Help, covers nothing.
+    const int row_top = std::max(kListsTop + kLeastListHeight + kRowGap,
+                                 AdvOfficeStatusBar1->Top() - kBottomRowHeight - kRowGap);
+    ListFontInfo->SetBounds(ListFontInfo->Left(), row_top, ListFontInfo->Width(), kBottomRowHeight);
+    GroupNewLanguage->SetBounds(GroupNewLanguage->Left(), row_top, GroupNewLanguage->Width(),
+                                kBottomRowHeight);
+    const int list_height = row_top - kRowGap - kListsTop;
+    ListAvailable->SetBounds(ListAvailable->Left(), kListsTop, ListAvailable->Width(), list_height);
+    ListChosen->SetBounds(ListChosen->Left(), kListsTop, ListChosen->Width(), list_height);
+    ButtonAdd->SetBounds(ButtonAdd->Left(), kListsTop + (list_height - ButtonAdd->Height()) / 2,
+                         ButtonAdd->Width(), ButtonAdd->Height());
 }
 
 } // namespace kn

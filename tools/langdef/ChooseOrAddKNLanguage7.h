@@ -118,6 +118,11 @@ public:
     void FillFontCombo(int list_index, const Tfixed_lang_details32& details);
     // The family of the desktop's default font.
     static UnicodeString DesktopFont();
+    // The non-empty names of the slot's font list.
+    static std::vector<UnicodeString> FontNamesOfSlot(int list_index);
+    // The font a language added from "available languages" starts with: the
+    // one its script's font box would select without a font of its own.
+    static UnicodeString FontForNewLanguage(std::uint32_t lcid);
     void ApplyDetailEdits(bool reset);
     void AddSelectedAvailableLanguages();
     void SetPreferenceOfCurrent(Tlang_preference p);

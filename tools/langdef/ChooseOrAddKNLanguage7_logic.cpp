@@ -23,6 +23,14 @@ constexpr std::size_t kNameLength = 50;
 // A line break inside a message box text.
 const char16_t* const kLineBreak = u"\r";
 
+// Where a family is installed from several foundries, the font list tells
+// them apart as "Family [foundry]"; the first of them stands for the family.
+bool NamesFamily(const UnicodeString& font, const UnicodeString& family) {
+    return font == family ||
+           (font.size() > family.size() + 2 && font.compare(0, family.size(), family) == 0 &&
+            font.compare(family.size(), 2, u" [") == 0);
+}
+
 } // namespace
 
 UnicodeString LanguageChoicesFileName(const UnicodeString& folder) {
@@ -139,7 +147,8 @@ std::vector<TAvailableLanguage> AvailableLanguages() {
 }
 
 int AddAvailableLanguages(TLinguaKvane& langs, const Tfixed_lang_details32& model,
-                          const std::vector<TAvailableLanguage>& chosen) {
+                          const std::vector<TAvailableLanguage>& chosen,
+                          const std::function<UnicodeString(std::uint32_t lcid)>& font_of) {
     int added = 0;
     for (const TAvailableLanguage& language : chosen) {
         const UnicodeString name = language.name.substr(0, kNameLength);
@@ -149,6 +158,8 @@ int AddAvailableLanguages(TLinguaKvane& langs, const Tfixed_lang_details32& mode
         SetFixedWideText(details.nome, name);
         details.lcid = language.lcid;
         details.preference = lang_rank_2;
+        if (const UnicodeString font = font_of ? font_of(language.lcid) : UnicodeString(); !font.empty())
+            SetFixedWideText(details.new_win_font.fontname, font);
         langs.AddALanguage(details);
         ++added;
     }
@@ -204,8 +215,10 @@ int FontToSelect(const std::vector<UnicodeString>& fonts, const UnicodeString& l
     if (fonts.empty())
         return -1;
     for (const UnicodeString& wanted : {language_font, desktop_font, UnicodeString(u"Tahoma")}) {
-        const auto found = std::find(fonts.begin(), fonts.end(), wanted);
-        if (!wanted.empty() && found != fonts.end())
+        const auto found = std::find_if(fonts.begin(), fonts.end(), [&](const UnicodeString& font) {
+            return !wanted.empty() && NamesFamily(font, wanted);
+        });
+        if (found != fonts.end())
             return static_cast<int>(found - fonts.begin());
     }
     return 0;

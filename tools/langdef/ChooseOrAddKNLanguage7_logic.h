@@ -9,6 +9,7 @@
 #include "platform/rtl/ustring.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace kn::choose_langs {
@@ -70,8 +71,12 @@ std::vector<TAvailableLanguage> AvailableLanguages();
 // Adds each language whose name (its first 50 characters) is not yet in
 // the list as a copy of the model with that name and identifier and
 // preference 2; the number added.
+// Each takes the font `font_of` gives for its identifier (the desktop's font
+// for its script) rather than the model's, which names the font of another
+// script or one this desktop lacks; an empty name keeps the model's.
 int AddAvailableLanguages(TLinguaKvane& langs, const Tfixed_lang_details32& model,
-                          const std::vector<TAvailableLanguage>& chosen);
+                          const std::vector<TAvailableLanguage>& chosen,
+                          const std::function<UnicodeString(std::uint32_t lcid)>& font_of = {});
 
 // The suite's own language joins a list that holds none (a first start, or
 // a file that names no language) as the main language, so that choosing

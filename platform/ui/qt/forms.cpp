@@ -1,5 +1,6 @@
 #include "platform/ui/qt/forms.h"
 
+#include "platform/ui/qt/suite_style.h"
 #include "platform/ui/qt/menu_extras.h"
 #include "platform/ui/qt/message_box_qt.h"
 #include "platform/ui/qt/qt_text.h"
@@ -174,6 +175,8 @@ void FitInto(QMainWindow& window, QWidget& client, const QSize& size) {
 } // namespace
 
 TForm::TForm(TComponent* owner) : TWinControl(owner) {
+    // Every window of the suite shows where the keyboard is.
+    InstallSuiteStyle();
     // Made here rather than among the member initialisers: a new child
     // sends this form an event at once, and event() reads members that
     // must hold their values by then.

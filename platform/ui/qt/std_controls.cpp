@@ -815,7 +815,12 @@ void TCustomDrawGrid::SetColCount(int count) {
 }
 
 void TCustomDrawGrid::SetFixedRows(int count) {
+    // A grid not yet scrolled starts its scrolling part right below the
+    // fixed rows, also when there are fewer of them than before.
+    const bool at_start = top_row_ <= fixed_rows_;
     fixed_rows_ = std::clamp(count, 0, std::max(0, row_count_ - 1));
+    if (at_start)
+        top_row_ = fixed_rows_;
     row_sums_valid_ = false;
     const int last = std::max(fixed_rows_, row_count_ - 1);
     row_ = std::clamp(row_, fixed_rows_, last);
@@ -827,7 +832,12 @@ void TCustomDrawGrid::SetFixedRows(int count) {
 }
 
 void TCustomDrawGrid::SetFixedCols(int count) {
+    // As the fixed rows: a grid whose columns do not all fit would else
+    // hide its first column behind a scroll it never made.
+    const bool at_start = left_col_ <= fixed_cols_;
     fixed_cols_ = std::clamp(count, 0, std::max(0, ColCount() - 1));
+    if (at_start)
+        left_col_ = fixed_cols_;
     col_ = std::max(col_, fixed_cols_);
     ClampTopLeft();
     UpdateScrollBars();

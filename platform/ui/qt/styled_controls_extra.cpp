@@ -167,6 +167,15 @@ void ChangeScale(TControl* control, int m, int d) {
 
 namespace {
 
+// An owner-drawn item is as narrow as can be: the list stretches each item
+// to the width it shows, so the owner draws in what the user sees. The
+// style option's rectangle is the whole list's, wider than the part inside
+// its frame and scroll bar: items that wide pushed what is drawn at their
+// right end (a menu item's shortcut) under the scroll bar.
+QSize OwnerDrawnItemSize(int height) {
+    return QSize(1, std::max(1, height));
+}
+
 class TOwnerDrawDelegate : public QStyledItemDelegate {
 public:
     TOwnerDrawDelegate(TOwnerDrawListBox* box, QObject* parent) : QStyledItemDelegate(parent), box_(box) {}
@@ -179,8 +188,8 @@ public:
             state |= odFocused;
         box_->PaintItem(*painter, index.row(), option.rect, state);
     }
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
-        return QSize(option.rect.width(), std::max(1, box_->ItemHeight()));
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
+        return OwnerDrawnItemSize(box_->ItemHeight());
     }
 
 private:
@@ -591,8 +600,8 @@ public:
         rest.setLeft(std::min(option.rect.right(), check.right() + 3));
         box_->PaintItem(*painter, index.row(), rest, state);
     }
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        return QSize(option.rect.width(), std::max(1, box_->MeasuredItemHeight(index.row())));
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const override {
+        return OwnerDrawnItemSize(box_->MeasuredItemHeight(index.row()));
     }
 
 private:

@@ -136,6 +136,36 @@ TEST_F(CharProfilerTest, TheWindowOpensWithItsFrameOnTheScreen) {
     EXPECT_EQ(test_support::FrameOffScreenFault(form_.get()), "");
 }
 
+// Each heading is drawn 2 pixels in from both sides of its cell, at the
+// grid's font: every one fits whole ("character", not "charac…"), also
+// after the user picks a larger font.
+TEST_F(CharProfilerTest, EveryColumnHeadingIsShownWholeAndTheFirstColumnStaysInSight) {
+    QCoreApplication::processEvents();
+    const auto expect_whole = [&] {
+        for (TStringGrid* grid : {form_->StringGridCharacters, form_->StringGridCharGrams}) {
+            const bool characters = grid == form_->StringGridCharacters;
+            const int count = characters ? 14 : 5;
+            ASSERT_EQ(grid->ColCount(), count);
+            TCanvas& canvas = grid->Canvas();
+            canvas.Font = grid->Font();
+            for (int c = 0; c < count; ++c) {
+                const char16_t* heading = characters ? kCharactersColumnHeaders[static_cast<std::size_t>(c)]
+                                                     : kCharGramsColumnHeaders[static_cast<std::size_t>(c)];
+                EXPECT_LE(canvas.TextWidth(heading) + 4, grid->ColWidths(c)) << Utf16ToUtf8(heading);
+            }
+        }
+    };
+    expect_whole();
+    // At a small screen's width the columns no longer all fit: the grid
+    // scrolls, its first column ("code") still in sight.
+    form_->resize(700, 560);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form_->StringGridCharacters->LeftCol(), 0);
+    form_->ElSpinEditFontSize->SetValue(16);
+    QCoreApplication::processEvents();
+    expect_whole();
+}
+
 TEST_F(CharProfilerTest, AnAnsiFileIsListedByCodeWithTabAndReturnAlwaysAndCopiedAsTheRowsShowIt) {
     Write("one.txt", "cab bc");
     Analyse();

@@ -2,6 +2,7 @@
 #include "genpack1/My_TMSStyleBase.h"
 #include "genpack1/TMS_utils.h"
 #include "genpack1/my_types_mini.h"
+#include "genpack3/application_utilities.h"
 #include "korvane/font_stuff.h"
 #include "platform/testing/window_checks.h"
 #include "platform/ui/message_box.h"
@@ -12,6 +13,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFont>
+#include <QFontInfo>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -173,6 +176,23 @@ TEST_F(ChooseLangsTest, TheWindowOpensWithItsFrameOnTheScreen) {
     Open();
     EXPECT_TRUE(WindowOpen());
     EXPECT_EQ(test_support::FrameOffScreenFault(form_.get()), "");
+}
+
+// On a small screen the window is made lower than it was laid out for
+// (1024x600 leaves it about 540 pixels): its status bar, with "Help",
+// stays clear of the font list and "New language", and the language lists
+// give up the room.
+TEST_F(ChooseLangsTest, MadeLowerTheWindowKeepsItsStatusBarClearOfEveryControl) {
+    WriteLangs({Lang(u"English", 0x0009, lang_a_preferida)});
+    Open();
+    for (const int height : {640, 560, 540, 500}) {
+        SCOPED_TRACE(height);
+        form_->resize(760, height);
+        Pump();
+        EXPECT_EQ(test_support::ControlsUnderStatusBars(form_.get()), std::vector<std::string>{});
+        EXPECT_GE(form_->ListChosen->Height(), 100);
+        EXPECT_LE(form_->ListChosen->Top() + form_->ListChosen->Height(), form_->ListFontInfo->Top());
+    }
 }
 
 TEST_F(ChooseLangsTest, ClosingWithNothingChangedAsksNothingWithOrWithoutAMainLanguage) {
@@ -451,29 +471,63 @@ TEST_F(ChooseLangsTest, LoadingADamagedFileReportsItAndAStartWithoutMainLanguage
     EXPECT_GT(form_->ListAvailable->Items().Count(), 10);
 }
 
-TEST_F(ChooseLangsTest, ALanguageAddedShowsTheDesktopsFontWhereTheSuitesIsNotInstalled) {
-    // The suite's language names a font this desktop lacks; every script
-    // has an odd font and the desktop's own.
-    const UnicodeString desktop = FromQString(QApplication::font().family());
-    ASSERT_FALSE(desktop.empty());
-    SetSuiteLanguage(Lang(u"English", 0x0009, lang_a_preferida, u"No Such Font"));
-    EnumerateFontsByCharset([desktop](std::uint8_t) {
-        return std::vector<TEnumeratedFont>{{u"C059 [UKWN]"}, {desktop}};
-    });
+// The programs ask for the suite's own font, "Segoe UI", which this desktop
+// lacks: the font system draws in the desktop's font instead, and that is
+// the font a language is to name.
+class ChooseLangsOnTheSuitesFontTest : public ChooseLangsTest {
+protected:
+    void SetUp() override {
+        ChooseLangsTest::SetUp();
+        SetAppFontNameAndSize();
+        ASSERT_EQ(QApplication::font().family(), QStringLiteral("Segoe UI"));
+        desktop_ = FromQString(QFontInfo(QFont()).family());
+        ASSERT_FALSE(desktop_.empty());
+        ASSERT_NE(desktop_, u"Segoe UI")
+            << "this desktop has the suite's font; the test cannot see the fault";
+        // Every script has an odd font first, then the desktop's own.
+        EnumerateFontsByCharset([this](std::uint8_t) {
+            return std::vector<TEnumeratedFont>{{u"C059 [UKWN]"}, {u"C059 [urw]"}, {desktop_}};
+        });
+    }
+    void TearDown() override {
+        QApplication::setFont(QFont());
+        ChooseLangsTest::TearDown();
+    }
+    void AddAvailable(const std::vector<UnicodeString>& names) {
+        for (int i = 0; i < form_->ListAvailable->Items().Count(); ++i) {
+            const UnicodeString& name = form_->ListAvailable->Items()[i];
+            form_->ListAvailable->SetSelected(i, std::find(names.begin(), names.end(), name) != names.end());
+        }
+        form_->ButtonAdd->Click();
+        Pump();
+    }
+    UnicodeString desktop_;
+};
+
+TEST_F(ChooseLangsOnTheSuitesFontTest, ALanguageAddedNamesTheDesktopsFontAndKeepsItWhenClicked) {
+    SetSuiteLanguage(Lang(u"English", 0x0009, lang_a_preferida, u"Segoe UI"));
     Open();
     // Two at once, as a user selects several.
-    for (int i = 0; i < form_->ListAvailable->Items().Count(); ++i) {
-        const UnicodeString& name = form_->ListAvailable->Items()[i];
-        form_->ListAvailable->SetSelected(i, name == u"Russian (Russia)" || name == u"Chinese (China)");
-    }
-    form_->ButtonAdd->Click();
+    AddAvailable({u"Russian (Russia)", u"Chinese (China)"});
     for (const char16_t* name : {u"Russian (Russia)", u"Chinese (China)"}) {
         SCOPED_TRACE(Utf16ToUtf8(name));
-        EXPECT_EQ(Row(name).SubItems[1], desktop);
+        EXPECT_EQ(Row(name).SubItems[1], desktop_);
         SelectRow(name);
-        EXPECT_EQ(form_->FontBox->Text(), desktop);
-        EXPECT_EQ(Row(name).SubItems[1], desktop);
+        EXPECT_EQ(form_->FontBox->Text(), desktop_);
+        EXPECT_EQ(Row(name).SubItems[1], desktop_);
     }
+    SelectRow(u"English");
+    EXPECT_EQ(form_->FontBox->Text(), desktop_);
+}
+
+TEST_F(ChooseLangsOnTheSuitesFontTest, ALanguageAddedTakesItsOwnScriptsFontNotTheMainLanguagesFont) {
+    // The main language was given a font of its own script's.
+    SetSuiteLanguage(Lang(u"Russian (Russia)", 0x0419, lang_a_preferida, u"C059 [urw]"));
+    Open();
+    ASSERT_EQ(form_->FontBox->Text(), u"C059 [urw]");
+    AddAvailable({u"English (United States)"});
+    EXPECT_EQ(Row(u"English (United States)").SubItems[1], desktop_);
+    EXPECT_EQ(Row(u"Russian (Russia)").SubItems[1], u"C059 [urw]");
 }
 
 struct FontCase {

@@ -78,6 +78,25 @@ TEST_F(DrawGridTest, TheTopRowStopsWhereTheLastRowsFillThePage) {
     EXPECT_EQ(grid->TopRow(), 1);
 }
 
+// A grid made without fixed rows or columns, larger than it shows, starts
+// with its first row and column in sight (not scrolled by the one fixed row
+// and column a new grid has).
+TEST_F(DrawGridTest, WithoutFixedRowsAndColumnsTheFirstRowAndColumnShowUntilScrolled) {
+    grid->SetColCount(20);
+    grid->SetRowCount(100);
+    grid->SetFixedCols(0);
+    grid->SetFixedRows(0);
+    EXPECT_EQ(grid->LeftCol(), 0);
+    EXPECT_EQ(grid->TopRow(), 0);
+    grid->SetLeftCol(3);
+    grid->SetTopRow(7);
+    // Scrolled by the user, the grid stays where it was.
+    grid->SetFixedCols(1);
+    grid->SetFixedRows(1);
+    EXPECT_EQ(grid->LeftCol(), 3);
+    EXPECT_EQ(grid->TopRow(), 7);
+}
+
 TEST_F(DrawGridTest, CellsAreDrawnWithTheirStates) {
     grid->SetRowCount(50);
     struct Drawn {

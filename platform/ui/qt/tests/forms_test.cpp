@@ -8,7 +8,11 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTimer>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace kn {
@@ -83,6 +87,61 @@ TEST(FormPlacement, AFormLargerThanTheScreenIsMadeToFitAndEachControlCanBeReache
         const QRect shown(close->Widget()->mapTo(scroller->viewport(), QPoint(0, 0)),
                           close->Widget()->size());
         EXPECT_TRUE(scroller->viewport()->rect().contains(shown));
+    }
+}
+
+// The mean lightness of the pixels of the bar's middle line between the
+// two x positions.
+double MeanLightness(const QImage& bar, int from, int to) {
+    double sum = 0;
+    int count = 0;
+    for (int x = std::max(from, 0); x < std::min(to, bar.width()); ++x, ++count)
+        sum += bar.pixelColor(x, bar.height() / 2).lightness();
+    return count > 0 ? sum / count : 0;
+}
+
+// The thumb of a form's scroll bar is what a user sees move: darker than
+// the groove it moves in, at the left with the view at the left and at the
+// right with the view scrolled to its right end.
+TEST(FormPlacement, TheScrollBarsThumbOfAFormLargerThanTheScreenStandsOutAndMovesWithTheView) {
+    App();
+    const QRect area = AvailableArea();
+    TForm form(nullptr);
+    auto* far = new TButton(&form);
+    far->SetParent(&form);
+    far->SetBounds(area.width() * 3 - 90, 10, 80, 30);
+    form.SetBounds(area.left(), area.top(), area.width() * 3, 200);
+    form.Show();
+    QCoreApplication::processEvents();
+    auto* scroller = form.findChild<QScrollArea*>();
+    ASSERT_NE(scroller, nullptr);
+    QScrollBar* bar = scroller->horizontalScrollBar();
+    for (int i = 0; i < 100 && !bar->isVisible(); ++i)
+        QCoreApplication::processEvents();
+    ASSERT_TRUE(bar->isVisible());
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    for (const bool at_end : {false, true}) {
+        SCOPED_TRACE(at_end ? "scrolled to the right end" : "at the left");
+        bar->setValue(at_end ? bar->maximum() : bar->minimum());
+        QCoreApplication::processEvents();
+        option.minimum = bar->minimum();
+        option.maximum = bar->maximum();
+        option.sliderPosition = option.sliderValue = bar->value();
+        option.pageStep = bar->pageStep();
+        option.orientation = Qt::Horizontal;
+        option.subControls = QStyle::SC_All;
+        const QRect thumb =
+            bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
+        const QRect groove =
+            bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarGroove, bar);
+        ASSERT_LT(thumb.width(), groove.width() / 2);
+        EXPECT_EQ(at_end, thumb.center().x() > groove.center().x());
+        const QImage picture = bar->grab().toImage();
+        const double in_thumb = MeanLightness(picture, thumb.left() + 3, thumb.right() - 3);
+        const double in_groove = at_end ? MeanLightness(picture, groove.left() + 3, thumb.left() - 3)
+                                        : MeanLightness(picture, thumb.right() + 3, groove.right() - 3);
+        EXPECT_LT(in_thumb + 20, in_groove) << "the thumb is no darker than the groove it moves in";
     }
 }
 
