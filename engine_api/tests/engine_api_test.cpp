@@ -757,6 +757,38 @@ TEST_F(EngineApiTest, AWordListCountedOnThreadsSavesAsOneCountedInTurn) {
     EXPECT_TRUE(many_bytes == Read(u"o/one.lst"));
 }
 
+// Sentences are measured in the list's running words: one holding only
+// numbers, which are left out of them, is no sentence, and a number that
+// ends a sentence is not taken from the next one.
+TEST_F(EngineApiTest, AWordListsSentencesAreMeasuredInItsRunningWords) {
+    struct Case {
+        const char* text;
+        std::int32_t sentences;
+        float mean_length;
+    };
+    const Case cases[] = {
+        // "Colorama is Sept." (3), "29-Oct." and "8 ." (numbers alone: no
+        // sentences), "The foliage is red." (4).
+        {"Colorama is Sept. 29-Oct. 8 .\nThe foliage is red.", 2, 3.5f},
+        // "It rained in 1990." (3 running words), "Rain." (1).
+        {"It rained in 1990. Rain.", 2, 2.0f},
+        // "The cat sat." (3), "The dog ran away." (4).
+        {"The cat sat. The dog ran away.", 2, 3.5f},
+    };
+    ::SetCurrentTool(tt_devodore);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Write(u"c/sentences.txt", c.text);
+        FreeFilesToProcess();
+        AddFiles({u"sentences.txt"});
+        ASSERT_EQ(ComputeDevoDore(0, 0, u""), -1);
+        const TText_stats_rec& sentences =
+            API().devodore_holder->Stats().Overall_stats.base.text_info[sentence_stats];
+        EXPECT_EQ(sentences.n, c.sentences);
+        EXPECT_FLOAT_EQ(sentences.mean, c.mean_length);
+    }
+}
+
 TEST_F(EngineApiTest, AStopListTheToolWantsIsLoadedAndApplied) {
     Write(u"stop.txt", "\xFF\xFE" + Utf16LeBytes(u"the\r\n"));
     ASSERT_TRUE(SetLemmaMatchStopFilename(tt_devodore, as_stop, Path(u"stop.txt").c_str()) ||
