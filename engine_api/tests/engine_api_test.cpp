@@ -668,6 +668,40 @@ TEST_F(HitReportTest, NoHitsWriteNoReport) {
     EXPECT_FALSE(FileExists(O(u"none.txt")));
 }
 
+// A hit's "%" and byte are where the word it is found in begins, for a
+// search word with a wildcard at either end as for one without.
+TEST_F(EngineApiTest, AWildcardHitsPercentIsWhereItsWordBegins) {
+    // "singing" begins at byte 5, "unkind" at 18, of 29 bytes; UTF-16 with
+    // its mark doubles each place and adds 2.
+    const std::u16string text = u"aaaa singing bbbb unkind cccc";
+    Write(u"c/one.txt", Utf16ToUtf8(text));
+    Write(u"c/two.txt", "\xFF\xFE" + Utf16LeBytes(text));
+    struct Case {
+        const char16_t* word;
+        std::int32_t begins;
+    };
+    const Case cases[] = {{u"singing", 5}, {u"*ing", 5},   {u"*ngi*", 5}, {u"sing*", 5},
+                          {u"un*", 18},    {u"*kind", 18}, {u"*kin*", 18}};
+    ::SetCurrentTool(tt_tindral);
+    for (const auto& [file, unit, mark] : {std::tuple{u"one.txt", 1, 0}, std::tuple{u"two.txt", 2, 2}}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(Utf16ToUtf8(UnicodeString(c.word)) + " in " + Utf16ToUtf8(UnicodeString(file)));
+            FreeFilesToProcess();
+            AddFiles({file});
+            ASSERT_EQ(SetupSearchWords(0), -1);
+            ClearSearchWords(0);
+            ASSERT_EQ(AddASearchWord(c.word, 0), -1);
+            ASSERT_EQ(ComputeZudedevance(0, 0), -1);
+            const TZudedevanceList& lines = API().zudedevance_holder->ZudedevanceList();
+            ASSERT_EQ(lines.Count(), 1);
+            const std::int32_t byte = mark + c.begins * unit;
+            const std::int32_t size = mark + 29 * unit;
+            EXPECT_EQ(lines.Entry(0)->fData.byte_position, byte);
+            EXPECT_FLOAT_EQ(lines.Entry(0)->fData.percent_of_file, 100.0f * float(byte) / float(size));
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Word lists
 
