@@ -62,7 +62,7 @@ start_idle_controller
 # view <file>: the viewer loads the file, then closes; sets m_wall, m_cpu
 # and m_peak. Fails when the status bar never names the file.
 view() {
-    printf 'wait-status 2 %s 600\nclose\n' "$1" >"$work/driver.txt"
+    printf 'wait-status 10 %s 600\nclose\n' "$1" >"$work/driver.txt"
     : >"$work/dialogs.txt"
     measure_driven "did not load $1" "$bin/byteview" "$1"
 }

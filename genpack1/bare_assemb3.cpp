@@ -1114,6 +1114,12 @@ THandleTextSectionProc HandleParagraphEndProc = NoSectionEnd;
 THandleTextSectionProc HandleHeadingEndProc = NoSectionEnd;
 THandleTextSectionProc HandleSectionEndProc = NoSectionEnd;
 
+int32_t WordStartAt(const uint16_t* classes_start, int32_t index) {
+    while (index > 0 && IsPlainWordChar(classes_start[index - 1]))
+        --index;
+    return index;
+}
+
 const char16_t* NewFindWantedInBuffer(const char16_t* text, int32_t count, const uint16_t* classes_at,
                                       const uint16_t* classes_start, const uint16_t* classes_end,
                                       const UnicodeString& upper_copy, const UnicodeString& lower_copy,

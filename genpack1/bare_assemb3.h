@@ -53,6 +53,11 @@ extern THandleTextSectionProc HandleParagraphEndProc;
 extern THandleTextSectionProc HandleHeadingEndProc;
 extern THandleTextSectionProc HandleSectionEndProc;
 
+// The index of the first character of the word that holds the position
+// `index` of the class array starting at `classes_start`: a hit of a search
+// word open on the left ("*ing") begins there, not at its letters.
+int32_t WordStartAt(const uint16_t* classes_start, int32_t index);
+
 // Finds the next hit of a search word in the work alphabet, from `text` on.
 // `count` positions may start a hit; `classes_at` is the class word of
 // `text`, and the class array runs from `classes_start` to `classes_end`

@@ -339,6 +339,9 @@ void TFormChooseTexts::DoCreateStuff(TObject* Sender) {
     for (const UnicodeString& item : logic_->FileMaskItems())
         AdvOfficeComboBoxFileSpecs->Items().Add(item);
     AdvOfficeComboBoxFileSpecs->SetItemIndex(AdvOfficeComboBoxFileSpecs->Items().Count() - 1);
+    // The folder was first listed before the file types box had a mask,
+    // which matches no file.
+    logic_->ListShellFolder();
     ButtonClear->SetEnabled(false);
     LayOut();
     Log(u"creating text choose form done");

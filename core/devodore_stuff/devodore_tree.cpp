@@ -755,7 +755,20 @@ void TDevodoreTree::RecordSegmentLength(std::int32_t count, std::int32_t kind) {
         OverallSteps->push_back({static_cast<std::uint8_t>(kind), count});
 }
 
-void TDevodoreTree::HandleMarker(std::uint16_t code, std::uint8_t& features) {
+std::uint8_t TDevodoreTree::MarkerFeatures(std::uint16_t code) {
+    switch (code) {
+    case dm_sentence_end:
+        return kEndsSentence;
+    case dm_paragraph_end:
+    case dm_heading_end:
+    case dm_section_end:
+        return kEndsParagraph;
+    default:
+        return 0;
+    }
+}
+
+void TDevodoreTree::HandleMarker(std::uint16_t code) {
     auto& wd = Clearables.wd_contagems;
     const auto record = [&](int k) { RecordSegmentLength(wd[0] - wd[static_cast<size_t>(k)], k); };
     const auto absent = [&](std::uint16_t end_code) { return Arr_OfTextMarkersFound[end_code - 14] == 0; };
@@ -770,7 +783,6 @@ void TDevodoreTree::HandleMarker(std::uint16_t code, std::uint8_t& features) {
         break;
     case dm_sentence_end:
         k = 1;
-        features |= kEndsSentence;
         if (!fHeadingOpen)
             record(1);
         MyYieldProcess();
@@ -784,7 +796,6 @@ void TDevodoreTree::HandleMarker(std::uint16_t code, std::uint8_t& features) {
         break;
     case dm_paragraph_end:
         k = 2;
-        features |= kEndsParagraph;
         record(2);
         break;
     case dm_heading_start:
@@ -798,7 +809,6 @@ void TDevodoreTree::HandleMarker(std::uint16_t code, std::uint8_t& features) {
     case dm_heading_end:
         k = 3;
         fHeadingOpen = false;
-        features |= kEndsParagraph;
         record(3);
         break;
     case dm_section_start:
@@ -810,7 +820,6 @@ void TDevodoreTree::HandleMarker(std::uint16_t code, std::uint8_t& features) {
         break;
     case dm_section_end:
         k = 4;
-        features |= kEndsParagraph;
         record(4);
         break;
     default:
@@ -1086,14 +1095,14 @@ void TDevodoreTree::ScanBuffer(C* buf, const std::uint16_t* kinds, std::int32_t 
             const bool found = e.form != 0;
             if (found)
                 ++wd[0];
-            // 3. The marker.
-            if (e.pending != 0)
-                HandleMarker(e.pending, e.features);
+            // 3. What the marker ends is told with the word that it ends.
+            e.features |= MarkerFeatures(e.pending);
             if (fChunk.index != nullptr && found) {
                 NoteGapBefore(kinds, gap_from, e.start);
                 gap_from = e.start + e.length + 1;
             }
             if (!found) {
+                HandleMarker(e.pending);
                 // A marker met between words ends the word before it, as a
                 // marker touching the word does.
                 if (fChunk.index != nullptr)
@@ -1119,6 +1128,11 @@ void TDevodoreTree::ScanBuffer(C* buf, const std::uint16_t* kinds, std::int32_t 
             if (fChunk.index != nullptr && e.features != 0 &&
                 fChunk.index->CurrentTokenIndexSize() == tokens_before)
                 fChunk.index->MarkLastTokenOfText(e.features);
+            // The segment the marker ends is measured once the word in
+            // hand is counted or dropped: a sentence holding only a number
+            // left out of the running words (as "29-Oct.") is no sentence,
+            // and a number ending a sentence is not taken from the next.
+            HandleMarker(e.pending);
             // A word costs a few nanoseconds: the yield, a call through a
             // pointer, is made once per block of words.
             if (++fWordsSinceYield == kWordsPerYield) {

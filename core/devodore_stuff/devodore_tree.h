@@ -390,7 +390,10 @@ private:
     template <class C>
     void AddWordToTree(const C* word, const C* tag, std::int32_t tag_len, std::int64_t byte_position,
                        std::uint16_t tag_number, const TWordKey* key);
-    void HandleMarker(std::uint16_t code, std::uint8_t& features);
+    // The feature bits a structure marker gives the word it ends.
+    static std::uint8_t MarkerFeatures(std::uint16_t code);
+    // Ends the segment a structure marker closes (code 0: no marker).
+    void HandleMarker(std::uint16_t code);
     void SeedWith(bool unicode);
     void SeedAnsi();
     void SeedUnicode();

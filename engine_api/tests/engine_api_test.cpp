@@ -668,6 +668,40 @@ TEST_F(HitReportTest, NoHitsWriteNoReport) {
     EXPECT_FALSE(FileExists(O(u"none.txt")));
 }
 
+// A hit's "%" and byte are where the word it is found in begins, for a
+// search word with a wildcard at either end as for one without.
+TEST_F(EngineApiTest, AWildcardHitsPercentIsWhereItsWordBegins) {
+    // "singing" begins at byte 5, "unkind" at 18, of 29 bytes; UTF-16 with
+    // its mark doubles each place and adds 2.
+    const std::u16string text = u"aaaa singing bbbb unkind cccc";
+    Write(u"c/one.txt", Utf16ToUtf8(text));
+    Write(u"c/two.txt", "\xFF\xFE" + Utf16LeBytes(text));
+    struct Case {
+        const char16_t* word;
+        std::int32_t begins;
+    };
+    const Case cases[] = {{u"singing", 5}, {u"*ing", 5},   {u"*ngi*", 5}, {u"sing*", 5},
+                          {u"un*", 18},    {u"*kind", 18}, {u"*kin*", 18}};
+    ::SetCurrentTool(tt_tindral);
+    for (const auto& [file, unit, mark] : {std::tuple{u"one.txt", 1, 0}, std::tuple{u"two.txt", 2, 2}}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(Utf16ToUtf8(UnicodeString(c.word)) + " in " + Utf16ToUtf8(UnicodeString(file)));
+            FreeFilesToProcess();
+            AddFiles({file});
+            ASSERT_EQ(SetupSearchWords(0), -1);
+            ClearSearchWords(0);
+            ASSERT_EQ(AddASearchWord(c.word, 0), -1);
+            ASSERT_EQ(ComputeZudedevance(0, 0), -1);
+            const TZudedevanceList& lines = API().zudedevance_holder->ZudedevanceList();
+            ASSERT_EQ(lines.Count(), 1);
+            const std::int32_t byte = mark + c.begins * unit;
+            const std::int32_t size = mark + 29 * unit;
+            EXPECT_EQ(lines.Entry(0)->fData.byte_position, byte);
+            EXPECT_FLOAT_EQ(lines.Entry(0)->fData.percent_of_file, 100.0f * float(byte) / float(size));
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Word lists
 
@@ -755,6 +789,38 @@ TEST_F(EngineApiTest, AWordListCountedOnThreadsSavesAsOneCountedInTurn) {
     const std::string many_bytes = Read(u"o/many.lst");
     ASSERT_GT(many_bytes.size(), 1000u);
     EXPECT_TRUE(many_bytes == Read(u"o/one.lst"));
+}
+
+// Sentences are measured in the list's running words: one holding only
+// numbers, which are left out of them, is no sentence, and a number that
+// ends a sentence is not taken from the next one.
+TEST_F(EngineApiTest, AWordListsSentencesAreMeasuredInItsRunningWords) {
+    struct Case {
+        const char* text;
+        std::int32_t sentences;
+        float mean_length;
+    };
+    const Case cases[] = {
+        // "Colorama is Sept." (3), "29-Oct." and "8 ." (numbers alone: no
+        // sentences), "The foliage is red." (4).
+        {"Colorama is Sept. 29-Oct. 8 .\nThe foliage is red.", 2, 3.5f},
+        // "It rained in 1990." (3 running words), "Rain." (1).
+        {"It rained in 1990. Rain.", 2, 2.0f},
+        // "The cat sat." (3), "The dog ran away." (4).
+        {"The cat sat. The dog ran away.", 2, 3.5f},
+    };
+    ::SetCurrentTool(tt_devodore);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Write(u"c/sentences.txt", c.text);
+        FreeFilesToProcess();
+        AddFiles({u"sentences.txt"});
+        ASSERT_EQ(ComputeDevoDore(0, 0, u""), -1);
+        const TText_stats_rec& sentences =
+            API().devodore_holder->Stats().Overall_stats.base.text_info[sentence_stats];
+        EXPECT_EQ(sentences.n, c.sentences);
+        EXPECT_FLOAT_EQ(sentences.mean, c.mean_length);
+    }
 }
 
 TEST_F(EngineApiTest, AStopListTheToolWantsIsLoadedAndApplied) {

@@ -442,6 +442,22 @@ TEST_F(ChooserWindowTest, EveryControlReachedByTabShowsAFocusFrame) {
 // Enter typed into the path box lists the folder and never closes the
 // window, also while another window is still the active one (a key can
 // reach the chooser before the window system has made it active).
+// The folder the chooser remembers is listed as soon as it opens, and each
+// time it opens again, without Enter in the path box.
+TEST_F(ChooserWindowTest, TheRememberedFolderIsListedWhenTheChooserOpens) {
+    File(u"texts/a.txt", 10);
+    File(u"texts/b.txt", 20);
+    form_ = std::make_unique<TFormChooseTexts>(nullptr);
+    for (int opened = 1; opened <= 2; ++opened) {
+        SCOPED_TRACE(opened);
+        form_->Show();
+        EXPECT_EQ(form_->LMDShellComboBox1->Text(), Path(u"texts"));
+        EXPECT_EQ(Captions(), (std::vector<UnicodeString>{u"a.txt", u"b.txt"}));
+        EXPECT_EQ(Panel(tusp_entries), u"2 files");
+        form_->Close();
+    }
+}
+
 TEST_F(ChooserWindowTest, EnterInThePathBoxListsTheFolderWhileAnotherWindowIsActive) {
     File(u"listed/a.txt", 10);
     form_->Show();

@@ -34,8 +34,6 @@ namespace kn {
 namespace {
 
 constexpr std::int32_t kHelpContext = 5010;
-// The status panel that shows the file's name.
-constexpr std::size_t kNamePanel = 2;
 
 QColor CellColour(TColor colour) {
     const auto c = static_cast<std::uint32_t>(colour);
@@ -527,9 +525,8 @@ void TFormUtilitiesFileViewer::ButtonLoadClick(TObject*) {
         Kvane_error_dlgs_1::FailedToFind(name);
         return;
     }
-    auto& panels = AdvOfficeStatusBar1->Panels();
-    if (panels.size() > kNamePanel)
-        panels[kNamePanel].Text = Format(u"loading %s", {name});
+    // The file's whole name goes to the message panel, the bar's wide one.
+    ShowStatusMessage(Format(u"loading %s", {name}));
     loading = true;
     const file_viewer::TLoadResult result = viewer.LoadFile(name, columns);
     switch (result) {
@@ -562,9 +559,7 @@ void TFormUtilitiesFileViewer::ButtonLoadClick(TObject*) {
             TextStringGridVirtual1->SetupTheStrings(1, false, true);
         }
     }
-    if (panels.size() > kNamePanel)
-        panels[kNamePanel].Text = name;
-    AdvOfficeStatusBar1->update();
+    ShowStatusMessage(name);
     SetMainProgressPercent(0);
     loading = false;
     RefreshHexList();
@@ -602,6 +597,17 @@ void TFormUtilitiesFileViewer::ElPopupButtonSearchClick(TObject*) {
     }
     const std::int64_t row = viewer.RowOf(pos);
     SelectHexRow(row, row);
+    ShowTextLineOf(pos);
+}
+
+void TFormUtilitiesFileViewer::ShowTextLineOf(std::int64_t position) {
+    const std::int32_t line = viewer.LineOf(position);
+    if (line < 0 || TextStringGridVirtual1->RowCount() == 0)
+        return;
+    // As Synch shows a row: with up to 10 rows of the text above it.
+    const std::int32_t row = TextStringGridVirtual1->StringlistNumToRowNum(0, line);
+    TextStringGridVirtual1->SetTopRow(std::max(row - 10, 0));
+    TextStringGridVirtual1->SetRow(row);
 }
 
 void TFormUtilitiesFileViewer::CheckAnomalies() {

@@ -124,6 +124,9 @@ private:
     class THexModel;
     class TColourModel;
     void SelectHexRow(std::int64_t row, std::int64_t top);
+    // Makes the text pane's line that holds the file's byte at `position`
+    // current, as Synch does.
+    void ShowTextLineOf(std::int64_t position);
     void RefreshHexList();
     void SelectColourIn(TListBox* list, TColor colour);
     TColor ChosenColour(TListBox* list, TColor fallback) const;

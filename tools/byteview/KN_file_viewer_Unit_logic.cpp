@@ -299,6 +299,19 @@ std::int32_t TFileViewerLogic::LineCount() const {
     return static_cast<std::int32_t>(std::min<std::int64_t>(line_count_, INT32_MAX - 16));
 }
 
+std::int32_t TFileViewerLogic::LineOf(std::int64_t position) const {
+    if (LineCount() == 0)
+        return -1;
+    const std::int64_t unit = std::max<std::int64_t>(position - encodingsize, 0) / (IsUnicode16() ? 2 : 1);
+    // From the last mark at or before the unit (the first line starts at
+    // 0), through the lines after it.
+    const auto mark = std::upper_bound(line_marks_.begin(), line_marks_.end(), unit);
+    std::int64_t line = (std::distance(line_marks_.begin(), mark) - 1) * kLinesPerMark;
+    while (line + 1 < LineCount() && LineSpan(static_cast<std::int32_t>(line + 1)).start <= unit)
+        ++line;
+    return static_cast<std::int32_t>(line);
+}
+
 std::string_view TFileViewerLogic::LineBytes(std::int32_t index) const {
     const std::int64_t unit_bytes = IsUnicode16() ? 2 : 1;
     const TLineSpan span = LineSpan(index);

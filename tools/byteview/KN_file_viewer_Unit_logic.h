@@ -113,6 +113,10 @@ public:
     UnicodeString Line(std::int32_t index) const;
     // The line's length in UTF-16 units, without decoding it.
     std::int32_t LineLength(std::int32_t index) const;
+    // The line that holds the file's byte at `position` (a byte of the
+    // byte-order mark belongs to the first line); -1 when there are no
+    // lines.
+    std::int32_t LineOf(std::int64_t position) const;
     // Every line, as Line gives them.
     std::vector<UnicodeString> DecodedLines() const;
     // True when the byte-order mark is UTF-16 of either order.

@@ -273,11 +273,11 @@ void TAdvOfficeStatusBarControl::mouseDoubleClickEvent(QMouseEvent* event) {
 void TAdvOfficeStatusBarControl::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     for (int i = 0; i < bar_.PanelCount(); ++i)
-        PaintPanel(painter, bar_.Panels[size_t(i)], PanelRect(i));
+        PaintPanel(painter, i, PanelRect(i));
 }
 
-void TAdvOfficeStatusBarControl::PaintPanel(QPainter& painter, const TAdvOfficeStatusPanel& panel,
-                                            const QRect& rect) const {
+void TAdvOfficeStatusBarControl::PaintPanel(QPainter& painter, int index, const QRect& rect) const {
+    const TAdvOfficeStatusPanel& panel = bar_.Panels[size_t(index)];
     painter.setPen(palette().color(QPalette::WindowText));
     if (panel.AppearanceStyle == psDark) {
         painter.fillRect(rect, palette().color(QPalette::Highlight));
@@ -289,17 +289,33 @@ void TAdvOfficeStatusBarControl::PaintPanel(QPainter& painter, const TAdvOfficeS
         painter.fillRect(QRect(rect.left(), rect.top(), rect.width() * position / 100, rect.height()),
                          QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF));
     }
-    int text_left = rect.left() + 2;
-    if (images_ != nullptr && panel.ImageIndex >= 0 && panel.ImageIndex < images_->Count()) {
-        painter.drawImage(text_left, (rect.height() - images_->Height()) / 2,
+    const bool has_image = images_ != nullptr && panel.ImageIndex >= 0 && panel.ImageIndex < images_->Count();
+    if (has_image)
+        painter.drawImage(rect.left() + 2, (rect.height() - images_->Height()) / 2,
                           images_->Image(panel.ImageIndex));
-        text_left += images_->Width() + 2;
-    }
     const Qt::Alignment alignment = panel.Alignment == taCenter         ? Qt::AlignHCenter
                                     : panel.Alignment == taRightJustify ? Qt::AlignRight
                                                                         : Qt::AlignLeft;
-    painter.drawText(QRect(text_left, rect.top(), rect.right() + 1 - text_left, rect.height()),
-                     alignment | Qt::AlignVCenter, ToQString(panel.Text));
+    painter.drawText(TextRect(panel, rect), alignment | Qt::AlignVCenter, ToQString(ShownText(index)));
+}
+
+QRect TAdvOfficeStatusBarControl::TextRect(const TAdvOfficeStatusPanel& panel, const QRect& rect) const {
+    int text_left = rect.left() + 2;
+    if (images_ != nullptr && panel.ImageIndex >= 0 && panel.ImageIndex < images_->Count())
+        text_left += images_->Width() + 2;
+    // A panel running past the bar's end shows only the part on the bar.
+    const int text_right = std::min(rect.right(), width() - 1);
+    return QRect(text_left, rect.top(), std::max(text_right + 1 - text_left, 0), rect.height());
+}
+
+UnicodeString TAdvOfficeStatusBarControl::ShownText(int index) const {
+    if (index < 0 || index >= bar_.PanelCount())
+        return {};
+    const TAdvOfficeStatusPanel& panel = bar_.Panels[size_t(index)];
+    if (panel.Style != psEllipsText)
+        return panel.Text;
+    const int room = TextRect(panel, PanelRect(index)).width();
+    return FromQString(fontMetrics().elidedText(ToQString(panel.Text), Qt::ElideMiddle, room));
 }
 
 // --- TAdvOfficePager tab check boxes

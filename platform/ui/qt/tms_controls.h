@@ -238,6 +238,10 @@ public:
     std::vector<TAdvOfficeStatusPanel>& Panels() { return bar_.Panels; }
     TImageList* Images() const { return images_; }
     void SetImages(TImageList* images);
+    // The panel's text as drawn: a psEllipsText panel's text too wide for
+    // the part of the panel on the bar loses its middle to "…", so that a
+    // path keeps its start and its file's name.
+    UnicodeString ShownText(int index) const;
     TPanelClickEvent OnPanelClick() const { return on_panel_click_; }
     void SetOnPanelClick(const TPanelClickEvent& event) { on_panel_click_ = event; }
     TPanelClickEvent OnPanelDblClick() const { return on_panel_dbl_click_; }
@@ -257,7 +261,9 @@ private:
     // The panel under x; -1 when none.
     int PanelAt(int x) const;
     QRect PanelRect(int index) const;
-    void PaintPanel(QPainter& painter, const TAdvOfficeStatusPanel& panel, const QRect& rect) const;
+    // Where the panel's text goes, within the bar.
+    QRect TextRect(const TAdvOfficeStatusPanel& panel, const QRect& rect) const;
+    void PaintPanel(QPainter& painter, int index, const QRect& rect) const;
 
     // Mutable: reading the bar takes the control's width over.
     mutable TAdvOfficeStatusBar bar_;

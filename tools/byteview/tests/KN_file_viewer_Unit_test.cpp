@@ -1,5 +1,6 @@
 #include "components/textgrid/textstringgridU.h"
 #include "genpack1/Useful_classes_base.h"
+#include "genpack3/statusbar_panel_handlingU.h"
 #include "platform/testing/script_copies.h"
 #include "platform/testing/window_checks.h"
 #include "platform/ui/message_box.h"
@@ -80,7 +81,7 @@ protected:
         QApplication::sendEvent(list->viewport(), &press);
         QApplication::sendEvent(list->viewport(), &release);
     }
-    UnicodeString NamePanel() { return form_->AdvOfficeStatusBar1->Panels()[2].Text; }
+    UnicodeString NamePanel() { return form_->AdvOfficeStatusBar1->Panels()[tusp_message].Text; }
 
     std::string root_;
     std::unique_ptr<TDropTarget> form_;
@@ -297,6 +298,68 @@ TEST_F(FileViewerWindowTest, SearchSelectsRowsStepByStepUntilTheHexListIsClicked
     EXPECT_EQ(form_->SelectedHexRow(), 2);
     Search(u"a");
     EXPECT_EQ(form_->SelectedHexRow(), 4);
+}
+
+// Each hit found makes its line the text pane's current row, in a long text
+// (its lines past the first few marks) of each encoding.
+TEST_F(FileViewerWindowTest, ASearchHitMakesItsLineTheTextPanesRow) {
+    MakeForm();
+    std::u16string text;
+    for (int line = 0; line < 300; ++line)
+        text += u"line " + Utf8ToUtf16(std::to_string(line)) +
+                (line == 150 || line == 271 ? u" needle" : u"") + (line % 3 == 0 ? u"\r\n" : u"\n");
+    struct Case {
+        const char* file;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"west.txt", Utf16ToUtf8(text)},
+        {"sig.txt", "\xEF\xBB\xBF" + Utf16ToUtf8(text)},
+        {"le.txt", Utf16File(text, false)},
+        {"be.txt", Utf16File(text, true)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        MessageBoxTestMode boxes;
+        boxes.QueueAnswers({mrYes});
+        Load(Write(c.file, c.bytes));
+        TTextStringGridVirtual& pane = *form_->TextStringGridVirtual1;
+        pane.SetRowTo(0, 0);
+        Search(u"needle");
+        EXPECT_EQ(pane.Row(), pane.StringlistNumToRowNum(0, 150));
+        EXPECT_EQ(pane.GetTextOfRowForLanguage(pane.Row(), 0).line, u"line 150 needle");
+        // In view, with rows of the text above it.
+        EXPECT_LT(pane.TopRow(), pane.Row());
+        EXPECT_LT(pane.Row(), pane.TopRow() + pane.VisibleRowCount());
+        Search(u"needle");
+        EXPECT_EQ(pane.GetTextOfRowForLanguage(pane.Row(), 0).line, u"line 271 needle");
+        EXPECT_LT(pane.TopRow(), pane.Row());
+        EXPECT_LT(pane.Row(), pane.TopRow() + pane.VisibleRowCount());
+    }
+}
+
+// The status bar names the file loaded by its whole path, which loses its
+// middle, not its end, when it is too long for the bar.
+TEST_F(FileViewerWindowTest, TheStatusBarNamesTheWholePathLoaded) {
+    MakeForm();
+    form_->SetWidth(1300);
+    TAdvOfficeStatusBarControl& bar = *form_->AdvOfficeStatusBar1;
+    const UnicodeString near = Write("near.txt", "near\n");
+    Load(near);
+    EXPECT_EQ(bar.ShownText(tusp_message), near);
+
+    std::string deep = "deep";
+    for (int level = 0; level < 8; ++level)
+        deep += "/a_folder_of_a_rather_long_name_" + std::to_string(level);
+    fs::create_directories(root_ + "/" + deep);
+    const UnicodeString far = Write(deep + "/the_file.txt", "far\n");
+    Load(far);
+    EXPECT_EQ(NamePanel(), far);
+    const UnicodeString shown = bar.ShownText(tusp_message);
+    EXPECT_LT(shown.size(), far.size());
+    EXPECT_NE(shown.find(u"\u2026"), UnicodeString::npos) << Utf16ToUtf8(shown);
+    EXPECT_TRUE(shown.ends_with(u"the_file.txt")) << Utf16ToUtf8(shown);
+    EXPECT_TRUE(far.starts_with(shown.substr(0, 12))) << Utf16ToUtf8(shown);
 }
 
 TEST_F(FileViewerWindowTest, AFoundRowFarDownIsShownAndTheWheelStillMovesByRows) {

@@ -23,7 +23,7 @@ TEST_F(ByteviewProgramTest, TheFileNamedOnTheCommandLineIsLoadedAndSearched) {
     Write("dialogs.txt", "OK\n");
     // The first search finds the one "ab"; the second then finds none.
     Write("driver.txt",
-          "wait-status 2 " + file + " 20\ntype ElEdit1 ab\npress Search\npress Search\nclose\n");
+          "wait-status 10 " + file + " 20\ntype ElEdit1 ab\npress Search\npress Search\nclose\n");
     StartProgram("byteview", {file},
                  {"KORVANE_DIALOG_SCRIPT=" + folder_ + "/dialogs.txt",
                   "KORVANE_DIALOG_TRANSCRIPT=" + folder_ + "/transcript.txt",
@@ -45,7 +45,7 @@ TEST_F(ByteviewProgramTest, TheFileNamedOnTheCommandLineShowsItsDecodedTextBesid
     const std::string file = folder_ + "/bakery.txt";
     std::filesystem::copy_file(KN_BYTEVIEW_SAMPLES "/texts/bakery_cp1252.txt", file);
     const std::string picture = folder_ + "/viewer.png";
-    Write("driver.txt", "wait-status 2 " + file + " 20\ngrab " + picture + "\nclose\n");
+    Write("driver.txt", "wait-status 10 " + file + " 20\ngrab " + picture + "\nclose\n");
     StartProgram("byteview", {file},
                  {"KORVANE_DIALOG_TRANSCRIPT=" + folder_ + "/transcript.txt",
                   "KORVANE_TEST_DRIVER=" + folder_ + "/driver.txt"});

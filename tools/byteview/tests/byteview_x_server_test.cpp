@@ -38,7 +38,7 @@ TEST_F(ByteviewOnXServer, TheTextNamedOnTheCommandLineShowsItsDecodedLinesInTheP
         // shows it.
         const std::string picture = KN_BYTEVIEW_SHOTS "/byteview-x-server-" + size + ".png";
         std::filesystem::remove(picture);
-        Write("driver.txt", "wait-status 2 " + file + " 20\ngrab " + picture + "\nclose\n");
+        Write("driver.txt", "wait-status 10 " + file + " 20\ngrab " + picture + "\nclose\n");
         status_.reset();
         pid_ = x.StartProgram(Utf16ToUtf8(ProgramFolder()) + "byteview", {file},
                               {"KORVANE_DIALOG_TRANSCRIPT=" + folder_ + "/transcript.txt",

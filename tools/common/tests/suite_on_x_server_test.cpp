@@ -326,6 +326,45 @@ TEST_F(ControllerWindowsOnXServer, EachWindowOpensWithItsWholeFrameInTheAvailabl
     }
 }
 
+// Tindral started from the command line while another tindral is open, as
+// a user opens a second result beside the first (a zudedevance saved by
+// `korvane --script`), the window manager placing the second lower down:
+// each window opens with its whole frame within the available area.
+TEST_F(ControllerWindowsOnXServer, ASecondTindralFromTheCommandLineOpensWithinTheAvailableArea) {
+    const std::string texts =
+        std::filesystem::canonical(KN_TEST_SOURCE_DIR "/../../../samples/texts").string();
+    const std::string saved = folder_ + "/love.tdr";
+    test_support::WriteFileWhole(folder_ + "/script.txt", "Tindral output=\"" + saved + "\" corpus=\"" +
+                                                              texts + "/*.txt\" node=\"love\"\n");
+    for (const TScreen& screen : {TScreen{1366, 768}, TScreen{1024, 600}}) {
+        SCOPED_TRACE(Describe(screen));
+        RestartAt(screen);
+        if (!test_support::FileExists(saved)) {
+            pid_ = x().StartProgram(Utf16ToUtf8(ProgramFolder()) + "korvane",
+                                    {"--script", folder_ + "/script.txt"});
+            ASSERT_TRUE(
+                PumpUntil([&] { return waitpid(pid_, nullptr, WNOHANG) == pid_; }, std::chrono::seconds(100)))
+                << "korvane --script did not end";
+            pid_ = 0;
+            ASSERT_TRUE(test_support::FileExists(saved));
+        }
+        ASSERT_FALSE(StartController("").empty()) << TranscriptOf("transcript");
+        pid_t first = 0;
+        // Ended however the test leaves the loop.
+        const std::unique_ptr<pid_t, void (*)(pid_t*)> end_first(&first,
+                                                                 [](pid_t* pid) { EndProcess(*pid); });
+        for (const char* name : {"first", "second"}) {
+            SCOPED_TRACE(name);
+            StartTindral({saved}, "", name);
+            const std::string window = FramedWindow(x(), tool_, "love");
+            ASSERT_FALSE(window.empty()) << TranscriptOf(name);
+            ExpectFrameComesWithinAvailableArea(x(), window);
+            if (first == 0)
+                std::swap(first, tool_);
+        }
+    }
+}
+
 } // namespace
 } // namespace kn
 
