@@ -54,8 +54,9 @@ TLineSpan WordAtSpan(const TTindralEntryRec& rec, std::int32_t span, bool wide) 
         return {};
     const TSortInfoRec pos = GetSortPosition(rec, span);
     const std::int32_t from = rec.midpoint + pos.start_position;
-    if (pos.coll_length <= 0 || from < 0 ||
-        from + pos.coll_length > Global_LengthFuncts[wide ? 1 : 0](rec.conc_line))
+    // A word ends before the blanks a line is padded with, which a shared
+    // line does not hold.
+    if (pos.coll_length <= 0 || from < 0 || from + pos.coll_length > LineCharsOf(rec, wide).held)
         return {};
     return {PointerAtCharIndex(rec.conc_line, wide, from), pos.coll_length};
 }
@@ -97,8 +98,8 @@ const void* TagContextFromSortPosition(const TTindralEntryRec& rec, bool wide) {
     return PointerAtCharIndex(rec.tagfile_tag_context, wide, from);
 }
 
-const void* LineOrEmpty(const TTindralEntryRec& rec, bool wide) {
-    return rec.conc_line ? rec.conc_line : PointerAtCharIndex(nullptr, wide, 0);
+const void* LineOrEmpty(const TTindralEntryRec& rec, bool wide, std::vector<char>& scratch) {
+    return rec.conc_line ? LineAsTerminated(rec, wide, scratch) : PointerAtCharIndex(nullptr, wide, 0);
 }
 
 } // namespace
@@ -254,6 +255,8 @@ void TZudedevanceList::SetBase(TKNBaseListObject* P, TSortLevel SortStage) {
         return;
     const TTindralEntryRec& rec = row->fData;
     const bool wide = row->TextsWide();
+    // Where the line starts; the keys that compare whole lines set a
+    // zero-terminated copy below, as a shared line has no 0 of its own.
     base_compare_pointer = rec.conc_line;
     const std::int32_t key = SortKeyOf(SortStage);
     switch (key) {
@@ -297,7 +300,7 @@ void TZudedevanceList::SetBase(TKNBaseListObject* P, TSortLevel SortStage) {
         base_compare_int = IntegerKeyOf(*row, key, SortStage);
         break;
     case cs_whole_line:
-        base_compare_pointer = LineOrEmpty(rec, wide);
+        base_compare_pointer = LineOrEmpty(rec, wide, fBaseLine);
         break;
     default:
         if (IsWordKey(key)) {
@@ -346,7 +349,8 @@ std::int32_t TZudedevanceList::CompareRowWithBase(TZudedevanceEntry& row, TSortL
         return Global_CompareLCIDFuncts[wide ? 1 : 0](lcid, TagContextFromSortPosition(rec, wide),
                                                       base_compare_pointer);
     case cs_whole_line:
-        return Global_CompareLCIDFuncts[wide ? 1 : 0](lcid, LineOrEmpty(rec, wide), base_compare_pointer);
+        return Global_CompareLCIDFuncts[wide ? 1 : 0](lcid, LineOrEmpty(rec, wide, fRowLine),
+                                                      base_compare_pointer);
     case cs_file_percent:
     case cs_sentence_position:
     case cs_paragraph_position:
@@ -415,7 +419,8 @@ std::int32_t TZudedevanceList::ZudedevanceEntryHighlightNumber(std::int32_t n) c
 
 std::int32_t TZudedevanceList::CompareWordsReverseRow(void* row) {
     auto* entry = dynamic_cast<TZudedevanceEntry*>(static_cast<TKNBaseListObject*>(row));
-    return TKNEldestSister::CompareWordsReverse(entry ? entry->fData.conc_line : nullptr);
+    return TKNEldestSister::CompareWordsReverse(
+        entry ? LineAsTerminated(entry->fData, entry->TextsWide(), fRowLine) : nullptr);
 }
 
 void TZudedevanceList::ClearHighlightRec() {
