@@ -45,7 +45,8 @@ prepare_home "$bin" "$work"
 # library, then the bytes a hit beside the goal.
 peak_of() {
     local label=$1 folder=$2 runs=$3 out=$work/out.txt line count hits grep_cpu per_hit
-    cat "$folder"/*/*.txt >/dev/null
+    # From the page cache, as the peer reads it.
+    find "$folder" -name "*.txt" -exec cat {} + >/dev/null
     bench_runs=$runs
     measure "$out" sh -c 'LC_ALL=C grep -rowi --include="*.txt" -- "$0" "$1" | wc -l' "$word" "$folder"
     grep_cpu=$m_cpu
