@@ -48,17 +48,20 @@ struct TLineSpan {
 };
 
 // The word of a line at a span position; empty when the line has none there
-// or when the stored position lies outside the line (a damaged file).
-TLineSpan WordAtSpan(const TTindralEntryRec& rec, std::int32_t span, bool wide) {
+// or when the stored position lies outside the line (a damaged file). A
+// word that reaches into the blanks a shared line ends with, which it does
+// not hold, is read from a whole copy of the line made in `scratch`.
+TLineSpan WordAtSpan(const TTindralEntryRec& rec, std::int32_t span, bool wide, std::vector<char>& scratch) {
     if (!rec.conc_line)
         return {};
     const TSortInfoRec pos = GetSortPosition(rec, span);
     const std::int32_t from = rec.midpoint + pos.start_position;
-    // A word ends before the blanks a line is padded with, which a shared
-    // line does not hold.
-    if (pos.coll_length <= 0 || from < 0 || from + pos.coll_length > LineCharsOf(rec, wide).held)
+    const TLineChars chars = LineCharsOf(rec, wide);
+    if (pos.coll_length <= 0 || from < 0 || from + pos.coll_length > chars.Length())
         return {};
-    return {PointerAtCharIndex(rec.conc_line, wide, from), pos.coll_length};
+    const void* line =
+        from + pos.coll_length <= chars.held ? rec.conc_line : LineAsTerminated(rec, wide, scratch);
+    return {PointerAtCharIndex(line, wide, from), pos.coll_length};
 }
 
 // The locale comparison of two spans less 2: -1, 0 or 1 (and -2 when the
@@ -305,7 +308,7 @@ void TZudedevanceList::SetBase(TKNBaseListObject* P, TSortLevel SortStage) {
     default:
         if (IsWordKey(key)) {
             fcurrentsort_span = static_cast<TZudedevance_span>(span_L05 + key);
-            const TLineSpan word = WordAtSpan(rec, fcurrentsort_span, wide);
+            const TLineSpan word = WordAtSpan(rec, fcurrentsort_span, wide, fBaseLine);
             base_compare_pointer = word.start;
             base_compare_wordlength = word.length;
         } else {
@@ -326,7 +329,7 @@ std::int32_t TZudedevanceList::CompareRowWithBase(TZudedevanceEntry& row, TSortL
     const std::uint32_t lcid = Patroa ? Patroa->LCID() : 0;
     const std::int32_t key = SortKeyOf(level);
     if (IsWordKey(key))
-        return CompareSpans(lcid, fSpecialCmpFlags[level], WordAtSpan(rec, span_L05 + key, wide),
+        return CompareSpans(lcid, fSpecialCmpFlags[level], WordAtSpan(rec, span_L05 + key, wide, fRowLine),
                             {base_compare_pointer, base_compare_wordlength}, wide);
     switch (key) {
     case cs_context_word_position:
@@ -459,7 +462,7 @@ std::int32_t TZudedevanceList::HighlightedCollocateCount(TZudedevanceEntry& row,
                          static_cast<std::int32_t>(HighlightRec.colloc_w.size())}
              : TLineSpan{colloc_bytes.c_str(), static_cast<std::int32_t>(colloc_bytes.size())};
     const auto matches = [&](std::int32_t span) {
-        const TLineSpan word = WordAtSpan(rec, span, wide);
+        const TLineSpan word = WordAtSpan(rec, span, wide, fRowLine);
         return word.length > 0 && CompareSpans(lcid, flags, word, colloc, wide) == 0;
     };
 
