@@ -262,6 +262,21 @@ same_count() { # what, product count, peer count
     fi
 }
 
+# expected_hits <word> <corpus folder> <glob>: the count a zudedevance of
+# the word must give. grep -w takes "jury" in "jury-rigged", while the
+# shipped settings keep a hyphenated word whole. A phrase is counted by the
+# search's own rule (python_phrase_hits), which grep's one space between
+# the words does not follow.
+expected_hits() {
+    local word=$1 folder=$2 glob=$3
+    if [[ $word == *" "* ]]; then
+        python3 -c "$python_phrase_hits" "$word" "$folder" "$glob"
+    else
+        LC_ALL=C.UTF-8 grep -rPoi --include="$glob" -- "(?<![\p{L}\p{N}_-])$word(?![\p{L}\p{N}_-])" "$folder" |
+            wc -l
+    fi
+}
+
 # conc_sides <bin folder> <corpus folder> <glob> <word> <work folder> <label>
 # The zudedevance of the word over the glob's files of the folder and its
 # sub-folders through the engine library and the script runner, beside
@@ -283,16 +298,7 @@ conc_sides() {
     measure "$out" sh -c 'LC_ALL=C.UTF-8 grep -rowi --include="$2" -- "$0" "$1" | wc -l' "$word" "$folder" "$glob"
     grep_utf8_cpu=$m_cpu
     row "$label" "grep, C.UTF-8" "$(tr -d ' ' <"$out")" "$m_wall" "$m_cpu" "$m_peak" "$grep_cpu"
-    # The count the products must give: grep -w takes "jury" in "jury-rigged",
-    # while the shipped settings keep a hyphenated word whole. A phrase is
-    # counted by the search's own rule (python_phrase_hits), which grep's
-    # one space between the words does not follow.
-    if [[ $word == *" "* ]]; then
-        hits=$(python3 -c "$python_phrase_hits" "$word" "$folder" "$glob")
-    else
-        hits=$(LC_ALL=C.UTF-8 grep -rPoi --include="$glob" -- "(?<![\p{L}\p{N}_-])$word(?![\p{L}\p{N}_-])" "$folder" |
-            wc -l)
-    fi
+    hits=$(expected_hits "$word" "$folder" "$glob")
     rg_wall= rg_cpu=
     if command -v rg >/dev/null; then
         # ripgrep reads UTF-8 whatever the locale.

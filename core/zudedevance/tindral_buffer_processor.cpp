@@ -717,8 +717,10 @@ void TTindralBufferProcessor::TakeProgressSnippet(const TTindralEntryRec& rec) {
 void TakeTindralProgressSnippet(TZudedevanceList& list, const TTindralEntryRec& rec, std::uint32_t code_page,
                                 const TTindralShowIndividualProgress& progress) {
     const std::int32_t from = std::max(rec.midpoint - 20, 0);
+    const bool wide = list.TextFormat() == fc_UTF16;
+    std::vector<char> scratch;
     const UnicodeString snippet =
-        u".... " + LineAsText(rec.conc_line, list.TextFormat() == fc_UTF16, code_page, from, 50) + u" ....";
+        u".... " + LineAsText(LineAsTerminated(rec, wide, scratch), wide, code_page, from, 50) + u" ....";
     StoreProgressSnippet(list.Count(), snippet);
     if (progress)
         progress(list.Count(), StoredProgressSnippetText());

@@ -844,10 +844,10 @@ UnicodeString T_WholeTindralHolder::SearchWordAsFound(const TTindralEntryRec& li
         const std::int32_t from = line.sw_starts;
         const std::int32_t to = std::max<std::int32_t>(line.sw_finishes, from);
         const bool wide = fZudedevanceList->TextFormat() == fc_UTF16;
+        const TLineChars chars = LineCharsOf(line, wide);
         text.clear();
-        for (std::int32_t i = from; i < to && i < line.conc_line_chars; ++i)
-            text += wide ? static_cast<const char16_t*>(line.conc_line)[i]
-                         : static_cast<char16_t>(static_cast<const unsigned char*>(line.conc_line)[i]);
+        for (std::int32_t i = from; i < to && i < line.conc_line_chars && i < chars.Length(); ++i)
+            text += chars.At(i);
     }
     // Without markup.
     UnicodeString plain;
@@ -872,7 +872,8 @@ std::int32_t T_WholeTindralHolder::PreparedLineCopy(std::int32_t row, TTindralEn
                                                                    : 0);
     ProcessPendingMessages();
     const bool wide = fZudedevanceList->TextFormat() == fc_UTF16;
-    rec.conc_line = wide ? Global_NewFuncts[1](rec.conc_line) : Global_NewFuncts[0](rec.conc_line);
+    rec.conc_line = NewLineCopy(rec, wide);
+    rec.line_shared_chars = rec.line_blanks = 0;
     if (fSettings.collocates_case_sensitive == 0)
         return Capitalised(rec.conc_line, wide);
     return wide ? static_cast<std::int32_t>(

@@ -317,6 +317,13 @@ void TZudedevanceEntry::ConvertEntryToUnicode(std::uint32_t cp) {
         FreeLineText(text, false);
         text = made;
     };
+    if (fData.line_shared_chars != 0) {
+        // A shared line becomes a text of its own first.
+        void* own = NewLineCopy(fData, false);
+        FreeLineText(fData.conc_line, false);
+        fData.conc_line = own;
+        fData.line_shared_chars = fData.line_blanks = 0;
+    }
     convert(fData.conc_line);
     convert(fData.tagfile_tag_context);
     fData.texts_wide = true;
@@ -326,8 +333,9 @@ bool TZudedevanceEntry::IsDuplicateOf(TKNBaseListObject* another) {
     auto* other = dynamic_cast<TZudedevanceEntry*>(another);
     if (!other || other->fData.midpoint != fData.midpoint || other->fData.texts_wide != fData.texts_wide)
         return false;
-    const void* a = fData.conc_line;
-    const void* b = other->fData.conc_line;
+    std::vector<char> scratch_a, scratch_b;
+    const void* a = LineAsTerminated(fData, fData.texts_wide, scratch_a);
+    const void* b = LineAsTerminated(other->fData, fData.texts_wide, scratch_b);
     const std::int32_t len_a = LengthOf(a, fData.texts_wide);
     const std::int32_t len_b = LengthOf(b, fData.texts_wide);
     const std::int32_t from = std::max(0, fData.midpoint - 250);
@@ -342,7 +350,9 @@ TNumberDisplayAndSinglesRec TZudedevanceEntry::GetAValueAsSingle(std::int32_t ro
 }
 
 UnicodeString TZudedevanceEntry::LineAsString() const {
-    return TextOf(fData.conc_line, fData.texts_wide, Parent ? Parent->CodePage() : 0);
+    std::vector<char> scratch;
+    return TextOf(LineAsTerminated(fData, fData.texts_wide, scratch), fData.texts_wide,
+                  Parent ? Parent->CodePage() : 0);
 }
 
 UnicodeString TZudedevanceEntry::TagContextAsString() const {
@@ -379,7 +389,7 @@ void TZudedevanceEntry::SetAWordAsString(std::int32_t, std::int32_t column, cons
 }
 
 std::int32_t TZudedevanceEntry::MainWordLength() {
-    return LengthOf(fData.conc_line, fData.texts_wide);
+    return fData.conc_line ? LineCharsOf(fData, fData.texts_wide).Length() : 0;
 }
 
 void TZudedevanceEntry::ClearHighlight() {
@@ -401,7 +411,11 @@ bool TZudedevanceEntry::SaveToStream(TStream& stream) {
         fData.pExtraBase = 0;
         bool ok = stream.WriteWhole(static_cast<const TTindralEntryRecBase&>(fData));
         ok = stream.WriteWhole(ExtraBlock()) && ok;
-        ok = WriteUnknownLengthPointer(stream, fData.conc_line, fData.texts_wide) && ok;
+        // A list of a million rows is saved through one copy a thread.
+        thread_local std::vector<char> line_scratch;
+        ok = WriteUnknownLengthPointer(stream, LineAsTerminated(fData, fData.texts_wide, line_scratch),
+                                       fData.texts_wide) &&
+             ok;
         ok = WriteUnknownLengthPointer(stream, fData.tagfile_tag_context, fData.texts_wide) && ok;
         ok = SavePositions(fData.other_context_words, stream) && ok;
         TTagPositionsList* tags = fData.tag_positions_in_line;
@@ -618,10 +632,59 @@ void FreeLineText(void* text, bool wide) {
         Global_DeleteFuncts[wide ? 1 : 0](text);
 }
 
+char16_t TLineChars::At(std::int32_t i) const {
+    if (i >= held)
+        return u' ';
+    return wide ? static_cast<const char16_t*>(text)[i]
+                : static_cast<char16_t>(static_cast<const unsigned char*>(text)[i]);
+}
+
+TLineChars LineCharsOf(const TTindralEntryRec& rec, bool wide) {
+    TLineChars chars;
+    chars.text = rec.conc_line;
+    chars.wide = wide;
+    if (rec.conc_line == nullptr)
+        return chars;
+    if (rec.line_shared_chars != 0) {
+        chars.held = rec.line_shared_chars;
+        chars.blanks = rec.line_blanks;
+    } else {
+        chars.held = Global_LengthFuncts[wide ? 1 : 0](rec.conc_line);
+    }
+    return chars;
+}
+
+const void* LineAsTerminated(const TTindralEntryRec& rec, bool wide, std::vector<char>& scratch) {
+    if (rec.conc_line == nullptr || rec.line_shared_chars == 0)
+        return rec.conc_line;
+    const TLineChars chars = LineCharsOf(rec, wide);
+    const std::size_t unit = wide ? 2 : 1;
+    const auto held = static_cast<std::size_t>(chars.held);
+    const auto length = static_cast<std::size_t>(chars.Length());
+    scratch.resize((length + 1) * unit);
+    std::memcpy(scratch.data(), chars.text, held * unit);
+    if (wide) {
+        auto* out = reinterpret_cast<char16_t*>(scratch.data());
+        std::fill(out + held, out + length, u' ');
+        out[length] = 0;
+    } else {
+        std::fill(scratch.data() + held, scratch.data() + length, ' ');
+        scratch[length] = 0;
+    }
+    return scratch.data();
+}
+
+void* NewLineCopy(const TTindralEntryRec& rec, bool wide) {
+    std::vector<char> scratch;
+    const void* line = LineAsTerminated(rec, wide, scratch);
+    return line ? Global_NewFuncts[wide ? 1 : 0](line) : nullptr;
+}
+
 void FreeLineTexts(TTindralEntryRec& rec, bool wide) {
     FreeLineText(rec.conc_line, wide);
     FreeLineText(rec.tagfile_tag_context, wide);
     rec.conc_line = nullptr;
+    rec.line_shared_chars = rec.line_blanks = 0;
     rec.tagfile_tag_context = nullptr;
 }
 

@@ -222,10 +222,17 @@ struct TTindralEntryRec : TTindralEntryRecBase {
     // The positions beyond L05 and R05; null when there are none.
     TOuterSortPositions* outer_positions = nullptr;
     void* tagfile_tag_context = nullptr; // zero-terminated, in the list's width
-    void* conc_line = nullptr;           // zero-terminated, in the list's width
+    void* conc_line = nullptr;           // in the list's width, zero-terminated unless shared (below)
     // The extra block; null while it is all zero, as it nearly always is, so
     // that a long list does not hold a zero block per row.
     TTindralEntryRecExtraBase* ExtraBase = nullptr;
+    // When not 0, conc_line is no text of its own: it points at this many
+    // characters of the run its list keeps for the lines of one source text
+    // (successive lines there share the characters they have in common),
+    // and the line goes on with line_blanks blanks; no 0 follows. Read such
+    // a line through LineCharsOf or LineAsTerminated.
+    std::int32_t line_shared_chars = 0;
+    std::int32_t line_blanks = 0;
     // Whether the record has a list of other context words, allocated or not
     // (an empty list may stay unallocated). Rows made by the search or read
     // from a file have one; a record made without one makes the average word
@@ -239,7 +246,7 @@ struct TTindralEntryRec : TTindralEntryRecBase {
     bool texts_wide : 1 = false;
     THighlightNumAndPos fhighlightnumAndPos;
 };
-static_assert(sizeof(TTindralEntryRec) == 288);
+static_assert(sizeof(TTindralEntryRec) == 296);
 
 // ===========================================================================
 // The row
@@ -280,6 +287,8 @@ public:
     bool ReadFromStream(TStream& stream) override;
     bool SaveToStream(TStream& stream) override;
     std::int32_t ThisListsZudedevanceMidpoint() override { return fData.midpoint; }
+    // Where the line starts: a shared line has no 0 of its own (see
+    // TTindralEntryRec::line_shared_chars).
     const void* MainWordAsPointer() override { return fData.conc_line; }
     std::int32_t MainWordLength() override;
 
@@ -323,6 +332,24 @@ std::int32_t OuterSpanPosition(const TTindralEntryRec& rec, bool left);
 // stop level, a barrier at least that strong; the position reached.
 std::int32_t WalkSpanUntilBarrier(bool rightwards, std::int32_t limit, std::uint8_t stop_level,
                                   const TTindralEntryRec& rec);
+// The characters of a record's line, whether it is a text of its own or
+// shares them (see TTindralEntryRec::line_shared_chars).
+struct TLineChars {
+    const void* text = nullptr; // null for no line
+    std::int32_t held = 0;      // characters at text
+    std::int32_t blanks = 0;    // blanks after them
+    bool wide = false;
+    std::int32_t Length() const { return held + blanks; }
+    // Character i (0 <= i < Length()).
+    char16_t At(std::int32_t i) const;
+};
+TLineChars LineCharsOf(const TTindralEntryRec& rec, bool wide);
+// The record's line as a zero-terminated text: the line itself when it is
+// one, else a copy made in `scratch`; null for no line.
+const void* LineAsTerminated(const TTindralEntryRec& rec, bool wide, std::vector<char>& scratch);
+// A zero-terminated copy of the record's line on the heap (by
+// Global_NewFuncts of the width); null for no line.
+void* NewLineCopy(const TTindralEntryRec& rec, bool wide);
 // Frees a line text of the given width, from the heap or a line store.
 void FreeLineText(void* text, bool wide);
 // Frees and clears the line and the tag context (made in the given width).

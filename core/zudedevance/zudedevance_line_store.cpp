@@ -134,6 +134,21 @@ void* TZudedevanceLineStore::Kept(const void* line, std::size_t bytes) {
     return at;
 }
 
+bool TZudedevanceLineStore::FillsOnFrom(const void* end) const {
+    return filling_ != nullptr && end == reinterpret_cast<const char*>(filling_) + used_;
+}
+
+void* TZudedevanceLineStore::KeptAfter(const void* end, const void* tail, std::size_t bytes) {
+    if (!FillsOnFrom(end) || bytes > kBlockBytes - used_)
+        return nullptr;
+    char* at = reinterpret_cast<char*>(filling_) + used_;
+    if (bytes > 0)
+        std::memcpy(at, tail, bytes);
+    used_ += bytes;
+    filling_->holders.fetch_add(1, std::memory_order_relaxed);
+    return at;
+}
+
 void* TZudedevanceLineStore::Room(std::size_t bytes) {
     return Take(bytes, alignof(std::max_align_t));
 }

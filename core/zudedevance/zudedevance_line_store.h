@@ -27,6 +27,15 @@ public:
     // a new block): the caller then keeps its own.
     void* Kept(const void* line, std::size_t bytes);
 
+    // Whether `end` is the store's next free byte in the block it fills.
+    bool FillsOnFrom(const void* end) const;
+    // Copies `bytes` bytes there when FillsOnFrom(end) and the block has
+    // room, and takes a holder of the block for one more line: a line that
+    // starts before `end` (in the same block) and ends after the copy,
+    // given back by its start with Release. nullptr, doing nothing,
+    // otherwise.
+    void* KeptAfter(const void* end, const void* tail, std::size_t bytes);
+
     // Room for an object of `bytes` bytes in the store, aligned for any
     // type, or nullptr as for Kept. Given back with Release.
     void* Room(std::size_t bytes);

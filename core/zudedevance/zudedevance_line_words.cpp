@@ -30,6 +30,14 @@ TLineWords::TLineWords(TZudedevanceList& lines, bool case_sensitive, std::uint32
 
 namespace {
 
+// A blank at character i of a text of the width.
+void PutBlank(char* text, std::size_t i, bool wide) {
+    if (wide)
+        reinterpret_cast<char16_t*>(text)[i] = u' ';
+    else
+        text[i] = ' ';
+}
+
 // The length of a text, counted no further than `limit`.
 std::size_t LengthUpTo(const void* text, bool wide, std::size_t limit) {
     if (!wide)
@@ -46,6 +54,7 @@ std::size_t LengthUpTo(const void* text, bool wide, std::size_t limit) {
 std::int32_t TLineWords::Take(const TTindralEntryRec& rec, TZudedevance_span first, TZudedevance_span last) {
     line_ = rec; // shares the record's lists, owns nothing
     line_.conc_line = nullptr;
+    line_.line_shared_chars = line_.line_blanks = 0;
     if (!rec.conc_line)
         return 0;
     // The stretch read: from the character before the first word (a hit's
@@ -69,13 +78,22 @@ std::int32_t TLineWords::Take(const TTindralEntryRec& rec, TZudedevance_span fir
     }
     // Measured one past the stretch at most: a longer line reads as that
     // long, which no word's end reaches.
-    const std::size_t units = LengthUpTo(rec.conc_line, wide_, to == SIZE_MAX ? SIZE_MAX : to + 1);
+    const TLineChars chars = LineCharsOf(rec, wide_);
+    const std::size_t units =
+        rec.line_shared_chars != 0
+            ? std::min(static_cast<std::size_t>(chars.Length()), to == SIZE_MAX ? SIZE_MAX : to + 1)
+            : LengthUpTo(rec.conc_line, wide_, to == SIZE_MAX ? SIZE_MAX : to + 1);
     const std::size_t unit = wide_ ? 2 : 1;
     const std::size_t end = std::min(to, units);
     from = std::min(from, end);
     copy_.resize((end + 1) * unit);
+    // A shared line holds no blanks past its last character: those of the
+    // stretch are written here.
+    const std::size_t held = std::clamp(static_cast<std::size_t>(chars.held), from, end);
     std::memcpy(copy_.data() + from * unit, static_cast<const char*>(rec.conc_line) + from * unit,
-                (end - from) * unit);
+                (held - from) * unit);
+    for (std::size_t i = held; i < end; ++i)
+        PutBlank(copy_.data(), i, wide_);
     std::memset(copy_.data() + end * unit, 0, unit);
     if (!case_sensitive_)
         Capitalise(lcid_, copy_.data() + from * unit, wide_);

@@ -61,12 +61,15 @@ TZudedevanceList::~TZudedevanceList() {
 }
 
 void TZudedevanceList::KeepLineInStore(TTindralEntryRec& rec, bool wide) {
-    if (rec.conc_line != nullptr) {
-        const std::size_t unit = wide ? 2 : 1;
-        const auto characters = static_cast<std::size_t>(Global_LengthFuncts[wide ? 1 : 0](rec.conc_line));
-        if (void* kept = fLineStore.Kept(rec.conc_line, (characters + 1) * unit)) {
+    if (rec.conc_line != nullptr && rec.line_shared_chars == 0) {
+        const std::int32_t characters = Global_LengthFuncts[wide ? 1 : 0](rec.conc_line);
+        const TZudedevanceLineTexts::TKept kept = fLineTexts.Keep(rec.conc_line, characters, wide);
+        if (kept.text != nullptr) {
             FreeLineText(rec.conc_line, wide);
-            rec.conc_line = kept;
+            // Never written through: a kept line is read only.
+            rec.conc_line = const_cast<void*>(kept.text);
+            rec.line_shared_chars = kept.held;
+            rec.line_blanks = kept.blanks;
         }
     }
     if (TOuterSortPositions* outer = rec.outer_positions)
@@ -395,7 +398,7 @@ std::int32_t TZudedevanceList::ComparePosInLine(TKNBaseListObject* row, bool at_
     auto* e = static_cast<TZudedevanceEntry*>(row);
     const std::uint32_t lcid = Patroa ? Patroa->LCID() : 0;
     const bool wide = e->TextsWide();
-    const void* line = e->fData.conc_line;
+    const void* line = LineAsTerminated(e->fData, wide, fRowLine);
     if (!line || !base_compare_pointer)
         return -1;
     if (comparing_case_sensitivity == cs_sensitive)
@@ -423,7 +426,7 @@ std::int32_t TZudedevanceList::Find_PosWord(const void* w, TCaseSensitivity case
 std::int32_t TZudedevanceList::CompareWholeLines(void* row) {
     auto* e = static_cast<TZudedevanceEntry*>(static_cast<TKNBaseListObject*>(row));
     const bool wide = e->TextsWide();
-    const void* line = e->fData.conc_line;
+    const void* line = LineAsTerminated(e->fData, wide, fRowLine);
     const void* empty = PointerAtCharIndex(nullptr, wide, 0);
     return Global_CompareFuncts[wide ? 1 : 0](line ? line : empty,
                                               base_compare_pointer ? base_compare_pointer : empty);
@@ -470,10 +473,13 @@ bool TZudedevanceList::EntriesLimitReached(std::int32_t n) const {
 }
 
 namespace {
-// A character of a line of either width, widened as it stands.
-char16_t LineCharAt(const void* line, bool wide, std::int32_t i) {
-    return wide ? static_cast<const char16_t*>(line)[i]
-                : static_cast<char16_t>(static_cast<const unsigned char*>(line)[i]);
+// Character i of a record's line, widened as it stands: a blank past the
+// characters a shared line holds.
+char16_t LineCharAt(const TTindralEntryRec& rec, bool wide, std::int32_t i) {
+    if (rec.line_shared_chars != 0 && i >= rec.line_shared_chars)
+        return u' ';
+    return wide ? static_cast<const char16_t*>(rec.conc_line)[i]
+                : static_cast<char16_t>(static_cast<const unsigned char*>(rec.conc_line)[i]);
 }
 } // namespace
 
@@ -487,7 +493,7 @@ bool TZudedevanceList::CollocateWordBounds(const TTindralEntryRec& rec, TZudedev
     end = start + pos.coll_length;
     if (!rec.conc_line || pos.coll_length <= 0 || end >= line_length || start < 0)
         return false;
-    const auto at = [&](std::int32_t i) { return LineCharAt(rec.conc_line, wide, i); };
+    const auto at = [&](std::int32_t i) { return LineCharAt(rec, wide, i); };
     if (span == span_Centre) {
         if (start > 0 && at(start - 1) == u'<')
             --start;
@@ -531,7 +537,7 @@ TCollocateWordAtSpanRec TZudedevanceList::CollocateWordAtSpan(const TTindralEntr
     if (!CollocateWordBounds(rec, span, line_length, start, end, result.tag_number))
         return result;
     const bool wide = IsTextFormatUnicode();
-    const auto at = [&](std::int32_t i) { return LineCharAt(rec.conc_line, wide, i); };
+    const auto at = [&](std::int32_t i) { return LineCharAt(rec, wide, i); };
     TZudedevanceHolderAccess* holder = Holder();
     UnicodeString tag_text;
     if (result.tag_number > 0 && holder &&

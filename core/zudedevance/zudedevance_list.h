@@ -12,6 +12,7 @@
 #include "core/shell/work_derived.h"
 #include "core/zudedevance/zudedevance_entry.h"
 #include "core/zudedevance/zudedevance_line_store.h"
+#include "core/zudedevance/zudedevance_line_texts.h"
 #include "genpack1/Kdef.h"
 #include "genpack1/basic_types.h"
 #include "genpack3/modify_source_texts_basics.h"
@@ -96,7 +97,8 @@ public:
     void Remove(std::int32_t index) override;
     TZudedevanceEntry* Entry(std::int32_t n) const { return static_cast<TZudedevanceEntry*>(Get(n)); }
     // Moves the record's line (in the given width) and its outer positions
-    // into the list's line store, at their own lengths; what the store
+    // into the list's line store, at their own lengths, the line sharing
+    // what it has in common with the line kept before it; what the store
     // cannot take stays where it is. Only the thread that fills the list may
     // call it.
     void KeepLineInStore(TTindralEntryRec& rec, bool wide);
@@ -308,6 +310,11 @@ private:
     std::unordered_map<const TKNBaseListObject*, std::int32_t> fRarityDuringSort;
     bool fSorting = false;
     TZudedevanceLineStore fLineStore;
+    TZudedevanceLineTexts fLineTexts;
+    // Whole lines made zero-terminated for the comparisons of a sort or a
+    // search: the base row's, and the row compared with it.
+    std::vector<char> fBaseLine;
+    std::vector<char> fRowLine;
 };
 
 } // namespace kn

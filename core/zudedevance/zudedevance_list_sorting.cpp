@@ -48,16 +48,20 @@ struct TLineSpan {
 };
 
 // The word of a line at a span position; empty when the line has none there
-// or when the stored position lies outside the line (a damaged file).
-TLineSpan WordAtSpan(const TTindralEntryRec& rec, std::int32_t span, bool wide) {
+// or when the stored position lies outside the line (a damaged file). A
+// word that reaches into the blanks a shared line ends with, which it does
+// not hold, is read from a whole copy of the line made in `scratch`.
+TLineSpan WordAtSpan(const TTindralEntryRec& rec, std::int32_t span, bool wide, std::vector<char>& scratch) {
     if (!rec.conc_line)
         return {};
     const TSortInfoRec pos = GetSortPosition(rec, span);
     const std::int32_t from = rec.midpoint + pos.start_position;
-    if (pos.coll_length <= 0 || from < 0 ||
-        from + pos.coll_length > Global_LengthFuncts[wide ? 1 : 0](rec.conc_line))
+    const TLineChars chars = LineCharsOf(rec, wide);
+    if (pos.coll_length <= 0 || from < 0 || from + pos.coll_length > chars.Length())
         return {};
-    return {PointerAtCharIndex(rec.conc_line, wide, from), pos.coll_length};
+    const void* line =
+        from + pos.coll_length <= chars.held ? rec.conc_line : LineAsTerminated(rec, wide, scratch);
+    return {PointerAtCharIndex(line, wide, from), pos.coll_length};
 }
 
 // The locale comparison of two spans less 2: -1, 0 or 1 (and -2 when the
@@ -97,8 +101,8 @@ const void* TagContextFromSortPosition(const TTindralEntryRec& rec, bool wide) {
     return PointerAtCharIndex(rec.tagfile_tag_context, wide, from);
 }
 
-const void* LineOrEmpty(const TTindralEntryRec& rec, bool wide) {
-    return rec.conc_line ? rec.conc_line : PointerAtCharIndex(nullptr, wide, 0);
+const void* LineOrEmpty(const TTindralEntryRec& rec, bool wide, std::vector<char>& scratch) {
+    return rec.conc_line ? LineAsTerminated(rec, wide, scratch) : PointerAtCharIndex(nullptr, wide, 0);
 }
 
 } // namespace
@@ -254,6 +258,8 @@ void TZudedevanceList::SetBase(TKNBaseListObject* P, TSortLevel SortStage) {
         return;
     const TTindralEntryRec& rec = row->fData;
     const bool wide = row->TextsWide();
+    // Where the line starts; the keys that compare whole lines set a
+    // zero-terminated copy below, as a shared line has no 0 of its own.
     base_compare_pointer = rec.conc_line;
     const std::int32_t key = SortKeyOf(SortStage);
     switch (key) {
@@ -297,12 +303,12 @@ void TZudedevanceList::SetBase(TKNBaseListObject* P, TSortLevel SortStage) {
         base_compare_int = IntegerKeyOf(*row, key, SortStage);
         break;
     case cs_whole_line:
-        base_compare_pointer = LineOrEmpty(rec, wide);
+        base_compare_pointer = LineOrEmpty(rec, wide, fBaseLine);
         break;
     default:
         if (IsWordKey(key)) {
             fcurrentsort_span = static_cast<TZudedevance_span>(span_L05 + key);
-            const TLineSpan word = WordAtSpan(rec, fcurrentsort_span, wide);
+            const TLineSpan word = WordAtSpan(rec, fcurrentsort_span, wide, fBaseLine);
             base_compare_pointer = word.start;
             base_compare_wordlength = word.length;
         } else {
@@ -323,7 +329,7 @@ std::int32_t TZudedevanceList::CompareRowWithBase(TZudedevanceEntry& row, TSortL
     const std::uint32_t lcid = Patroa ? Patroa->LCID() : 0;
     const std::int32_t key = SortKeyOf(level);
     if (IsWordKey(key))
-        return CompareSpans(lcid, fSpecialCmpFlags[level], WordAtSpan(rec, span_L05 + key, wide),
+        return CompareSpans(lcid, fSpecialCmpFlags[level], WordAtSpan(rec, span_L05 + key, wide, fRowLine),
                             {base_compare_pointer, base_compare_wordlength}, wide);
     switch (key) {
     case cs_context_word_position:
@@ -346,7 +352,8 @@ std::int32_t TZudedevanceList::CompareRowWithBase(TZudedevanceEntry& row, TSortL
         return Global_CompareLCIDFuncts[wide ? 1 : 0](lcid, TagContextFromSortPosition(rec, wide),
                                                       base_compare_pointer);
     case cs_whole_line:
-        return Global_CompareLCIDFuncts[wide ? 1 : 0](lcid, LineOrEmpty(rec, wide), base_compare_pointer);
+        return Global_CompareLCIDFuncts[wide ? 1 : 0](lcid, LineOrEmpty(rec, wide, fRowLine),
+                                                      base_compare_pointer);
     case cs_file_percent:
     case cs_sentence_position:
     case cs_paragraph_position:
@@ -415,7 +422,8 @@ std::int32_t TZudedevanceList::ZudedevanceEntryHighlightNumber(std::int32_t n) c
 
 std::int32_t TZudedevanceList::CompareWordsReverseRow(void* row) {
     auto* entry = dynamic_cast<TZudedevanceEntry*>(static_cast<TKNBaseListObject*>(row));
-    return TKNEldestSister::CompareWordsReverse(entry ? entry->fData.conc_line : nullptr);
+    return TKNEldestSister::CompareWordsReverse(
+        entry ? LineAsTerminated(entry->fData, entry->TextsWide(), fRowLine) : nullptr);
 }
 
 void TZudedevanceList::ClearHighlightRec() {
@@ -454,7 +462,7 @@ std::int32_t TZudedevanceList::HighlightedCollocateCount(TZudedevanceEntry& row,
                          static_cast<std::int32_t>(HighlightRec.colloc_w.size())}
              : TLineSpan{colloc_bytes.c_str(), static_cast<std::int32_t>(colloc_bytes.size())};
     const auto matches = [&](std::int32_t span) {
-        const TLineSpan word = WordAtSpan(rec, span, wide);
+        const TLineSpan word = WordAtSpan(rec, span, wide, fRowLine);
         return word.length > 0 && CompareSpans(lcid, flags, word, colloc, wide) == 0;
     };
 

@@ -223,8 +223,10 @@ std::optional<TRowChange> RowChange(TZudedevanceList& list, std::int32_t i, TMod
     change.file_name = files->GetFullFilename(rec.filenum_1_based_original - 1, true);
     if (!IsChangeableSourceText(change.file_name) || rec.byte_position < 0)
         return std::nullopt;
+    std::vector<char> scratch;
     const UnicodeString line =
-        rec.conc_line ? TextInForm(rec.conc_line, row->TextsWide(), 1252) : UnicodeString();
+        rec.conc_line ? TextInForm(LineAsTerminated(rec, row->TextsWide(), scratch), row->TextsWide(), 1252)
+                      : UnicodeString();
     const std::size_t midpoint = static_cast<std::size_t>(std::max<std::int16_t>(rec.midpoint, 0));
     if (midpoint < line.size())
         change.hit = line.substr(midpoint, rec.hit_characters);

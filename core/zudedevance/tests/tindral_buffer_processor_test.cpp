@@ -7,6 +7,7 @@
 #include "core/zudedevance/tindral_buffer_processor.h"
 #include "core/zudedevance/zudedevance_list.h"
 #include "genpack1/Kdef_timing.h"
+#include "genpack1/Pointer_utils.h"
 #include "genpack1/my_types_mini.h"
 #include "platform/rtl/random.h"
 #include "platform/testing/allocation_tracking.h"
@@ -157,6 +158,28 @@ protected:
         auto processor = MakeProcessor(path, zipnum);
         TChosenFileDetailsFullRec details{};
         return ProcessOneText(*processor, *holder, ++fnum_, details);
+    }
+    // The line of the row cut again from the first text, as a known line
+    // is, reads as the row's own, from the same midpoint.
+    void ExpectCutAgainAsMade(std::int32_t row) {
+        TZudedevanceList& list = *holder->list;
+        const TTindralEntryRec& made = list.Entry(row)->fData;
+        TTindralEntryRec known;
+        known.byte_position = made.byte_position;
+        known.sw_number = made.sw_number;
+        known.hit_characters = made.hit_characters;
+        known.word_num = made.word_num;
+        known.converted_to_Unicode = made.converted_to_Unicode;
+        auto processor = MakeProcessor(Path(u"text1.txt"));
+        processor->fKnownTindralEntryPtr = &known;
+        TChosenFileDetailsFullRec details{};
+        ASSERT_EQ(ProcessOneText(*processor, *holder, -1, details), 1);
+        ASSERT_NE(known.conc_line, nullptr);
+        const bool wide = list.IsTextFormatUnicode();
+        EXPECT_EQ(known.midpoint, made.midpoint) << row;
+        EXPECT_EQ(list.Entry(row)->LineAsString(), TextInForm(known.conc_line, wide, list.CodePage())) << row;
+        FreeLineTexts(known, wide);
+        FreeLineLists(known);
     }
     std::vector<Line> Lines() const {
         std::vector<Line> lines;
@@ -562,25 +585,66 @@ TEST_F(TindralProcessorTest, AKnownLineIsCutAgainFromItsText) {
     StartRun({u"harbour"});
     ASSERT_EQ(SearchText(bytes), 1);
     ASSERT_EQ(holder->list->Count(), 2);
-    for (std::int32_t row = 0; row < 2; ++row) {
-        const TTindralEntryRec& made = holder->list->Entry(row)->fData;
-        TTindralEntryRec known;
-        known.byte_position = made.byte_position;
-        known.sw_number = made.sw_number;
-        known.hit_characters = made.hit_characters;
-        known.word_num = made.word_num;
-        auto processor = MakeProcessor(Path(u"text1.txt"));
-        processor->fKnownTindralEntryPtr = &known;
-        TChosenFileDetailsFullRec details{};
-        ASSERT_EQ(ProcessOneText(*processor, *holder, -1, details), 1);
-        ASSERT_NE(known.conc_line, nullptr);
-        EXPECT_EQ(known.midpoint, made.midpoint) << row;
-        EXPECT_STREQ(static_cast<const char*>(known.conc_line), static_cast<const char*>(made.conc_line))
-            << row;
-        FreeLineTexts(known, false);
-        FreeLineLists(known);
-    }
+    for (std::int32_t row = 0; row < 2; ++row)
+        ExpectCutAgainAsMade(row);
     EXPECT_EQ(holder->list->Count(), 2);
+}
+
+// Paragraphs of `words` words, "the" every third word and as the text's
+// first and last word, a blank line and a tab between paragraphs: white
+// space the lines collapse, so that they end in blanks.
+std::string Paragraphs(std::int32_t words, const std::string& other) {
+    std::string out;
+    for (std::int32_t n = 1; n <= words; ++n) {
+        out += n % 3 == 1 || n == words ? std::string("the") : other + std::to_string(n);
+        out += n == words ? "" : n % 12 == 0 ? "\n\n\t" : " ";
+    }
+    return out;
+}
+
+// The lines of a list share the characters they have in common with the
+// line kept before them; every line still reads as the line cut again from
+// its text: in the one-byte and the UTF-16 route, at a text's first and
+// last word, where the lines end in blanks, and on both sides of a cut
+// between chunks (where a line cut short at the chunk's end shares
+// nothing with the next).
+TEST_F(TindralProcessorTest, EveryKeptLineReadsAsTheLineCutAgainFromItsText) {
+    std::map<std::int32_t, std::string> at_the_cut;
+    for (std::int32_t n = 699980; n <= 700020; n += 4)
+        at_the_cut[n] = "the";
+    const std::string cyrillic = "\xD1\x81\xD0\xB0\xD0\xB4";
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool wide;
+        double least_sharing; // the share of lines that go on from the one before
+    };
+    const Case cases[] = {
+        {"one byte", Paragraphs(400, "w"), false, 0.9},
+        {"UTF-8 read as UTF-16", Paragraphs(400, cyrillic), true, 0.9},
+        {"three chunks", ShortWords(1420000, at_the_cut, true), false, 0.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartRun({u"the"});
+        ASSERT_EQ(SearchText(c.bytes), 1);
+        TZudedevanceList& list = *holder->list;
+        ASSERT_EQ(list.IsTextFormatUnicode(), c.wide);
+        ASSERT_GT(list.Count(), 10);
+        const std::ptrdiff_t unit = c.wide ? 2 : 1;
+        std::int32_t sharing = 0;
+        for (std::int32_t row = 0; row < list.Count(); ++row) {
+            ExpectCutAgainAsMade(row);
+            const TTindralEntryRec& made = list.Entry(row)->fData;
+            if (row > 0) {
+                const TTindralEntryRec& before = list.Entry(row - 1)->fData;
+                const auto* from = static_cast<const char*>(before.conc_line);
+                const auto* at = static_cast<const char*>(made.conc_line);
+                sharing += at > from && at < from + before.line_shared_chars * unit ? 1 : 0;
+            }
+        }
+        EXPECT_GE(sharing, c.least_sharing * list.Count());
+    }
 }
 
 TEST_F(TindralProcessorTest, TheProgressFlagAsksForASnippetOfTheNextLineOnly) {

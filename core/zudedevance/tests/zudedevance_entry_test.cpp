@@ -228,9 +228,10 @@ TEST_F(ZudedevanceEntryTest, AListOfVersion24GivesEachEntryAFreshZeroedExtraBloc
     ExpectSameOuterPositions(read.fData.outer_positions, saved.fData.outer_positions);
 }
 
-// A line kept in its list's store takes its outer positions along, right
-// after a line of odd length; a row made from it saves what the same row on
-// the heap saves, and deleting the rows gives every block back.
+// A line kept in its list's store takes its outer positions along (the
+// list keeps its lines' texts in a store of their own); a row made from it
+// saves what the same row on the heap saves, and deleting the rows gives
+// every block back.
 TEST_F(ZudedevanceEntryTest, OuterPositionsKeptInTheStoreReadAndSaveAsOnTheHeapAndGoWithTheirRow) {
     const std::size_t blocks_before = TZudedevanceLineStore::BlocksInUse();
     {
@@ -243,7 +244,7 @@ TEST_F(ZudedevanceEntryTest, OuterPositionsKeptInTheStoreReadAndSaveAsOnTheHeapA
             if (in_store) {
                 list->KeepLineInStore(rec, false);
                 EXPECT_NE(rec.outer_positions, heap);
-                EXPECT_EQ(TZudedevanceLineStore::BlocksInUse(), blocks_before + 1);
+                EXPECT_EQ(TZudedevanceLineStore::BlocksInUse(), blocks_before + 2);
             }
             auto* row = in_store ? new (list->LineStore()) TZudedevanceEntry(list.get(), rec)
                                  : new TZudedevanceEntry(list.get(), rec);

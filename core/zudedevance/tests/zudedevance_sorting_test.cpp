@@ -188,6 +188,37 @@ TEST_P(ZudedevanceSortingTest, ANewListSortsOnFileThenWordNumberAndTheAlphabetic
     EXPECT_EQ(WordNumbersInRowOrder(*list), (std::vector<std::int32_t>{3, 1, 2, 0}));
 }
 
+// A line kept in its list's store does not hold the blanks it ends with: a
+// word that takes them in, and the whole line, still sort with them.
+TEST_P(ZudedevanceSortingTest, LinesKeptInTheStoreSortWithTheBlanksTheyEndWith) {
+    auto list = NewTindralList(holder, Wide());
+    struct Row {
+        const char16_t* line;
+        std::int16_t right1_length; // from character 5, after "node "
+    };
+    const Row rows[] = {{u"node b  ", 3}, {u"node b", 1}, {u"node a  ", 3}};
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        TTindralEntryRec rec = LineRecord(rows[i].line, 0, 4, Wide());
+        rec.fixed_sort_positions[span_R01 - span_L05] = TSortInfoRec{5, rows[i].right1_length, 0, 0};
+        rec.word_num = static_cast<std::int32_t>(i);
+        list->KeepLineInStore(rec, Wide());
+        ASSERT_NE(rec.line_shared_chars, 0);
+        list->Add(new TZudedevanceEntry(list.get(), rec));
+    }
+    EXPECT_EQ(list->Entry(0)->fData.line_blanks, 2);
+    struct Case {
+        std::int32_t key;
+        std::vector<std::int32_t> order;
+    };
+    const Case cases[] = {{cs_right1, {2, 1, 0}}, {cs_whole_line, {2, 1, 0}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "key " << c.key);
+        list->SetThreeSorts(c.key, 255, 255);
+        list->DoASort(1, 0, list->Count() - 1);
+        EXPECT_EQ(WordNumbersInRowOrder(*list), c.order);
+    }
+}
+
 TEST_P(ZudedevanceSortingTest, AKeyOutsideTheKeysInstallsNoComparison) {
     auto list = NewTindralList(holder, Wide());
     for (const std::int32_t value : {255, -1, 31})
