@@ -9,10 +9,12 @@
 # exact copies, as Brown x20 is, every pair the search reports is one.
 #
 # The search's figure holds its near-duplicate pass as well (the probes and
-# the word comparisons), which the peers do not have: the ratio to jdupes is
-# an upper bound of what the exact copies alone cost. The target, at most
-# 1.5 x jdupes's CPU, is reported beside the ratio; a missed target does not
-# fail the script, as the machine's load moves the times.
+# the word comparisons), which the peers do not have: that pass's CPU is
+# timed on its own inside the search and printed beside it, and the target,
+# at most 1.5 x jdupes's CPU on exact copies, is taken over the rest (the
+# median search's CPU less the median pass's), the whole search's ratio
+# beside it. A missed target does not fail the script, as the machine's load
+# moves the times.
 #
 #   bench/dup_contents.sh <folder> [build folder]
 #
@@ -32,14 +34,17 @@ cmake --build "$build" --target bench_dup_contents >/dev/null
 echo "cores: $(nproc); load: $(cut -d' ' -f1-3 /proc/loadavg); build: $build; runs per side: $runs (medians)"
 times=$(mktemp)
 out=$(mktemp)
-trap 'rm -f "$times" "$out"' EXIT
+outs=$(mktemp)
+trap 'rm -f "$times" "$out" "$outs"' EXIT
 median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 # timed <command...>: runs it $runs times; sets t_cpu and t_wall to the
-# medians, leaves the last run's output in $out.
+# medians, leaves the last run's output in $out and every run's in $outs.
 timed() {
     local cpus=() walls=() run user sys wall
+    : >"$outs"
     for ((run = 1; run <= runs; ++run)); do
         /usr/bin/time -f "%U %S %e" -o "$times" "$@" >"$out"
+        cat "$out" >>"$outs"
         read -r user sys wall <"$times"
         cpus+=("$(awk -v u="$user" -v s="$sys" 'BEGIN { printf "%.2f", u + s }')")
         walls+=("$wall")
@@ -51,6 +56,10 @@ timed "$build/bin/bench_dup_contents" "$folder"
 korvane=$(sed -n 's/.* pairs \([0-9]*\) .*/\1/p' "$out")
 korvane_cpu=$t_cpu
 report "Korvane" "$korvane"
+near_cpu=$(median $(sed -n 's/.* near \([0-9.]*\) .*/\1/p' "$outs"))
+exact_cpu=$(awk -v a="$korvane_cpu" -v b="$near_cpu" 'BEGIN { printf "%.2f", a - b }')
+printf '%-22s CPU %6.2f s  (the near-duplicate pass, timed inside the search)\n' "  near duplicates" "$near_cpu"
+printf '%-22s CPU %6.2f s  (the rest: reading, exact copies, listing)\n' "  exact copies" "$exact_cpu"
 status=0
 check() { [ "$2" = "$korvane" ] || { echo "$1 found $2 duplicates, Korvane $korvane" >&2; status=1; }; }
 jdupes_cpu=
@@ -91,8 +100,9 @@ report "Python size+digest" "$found"
 check "Python" "$found"
 echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
 if [[ -n $jdupes_cpu ]]; then
-    r=$(awk -v a="$korvane_cpu" -v b="$jdupes_cpu" 'BEGIN { printf "%.2f", (b > 0) ? a / b : 0 }')
+    r=$(awk -v a="$exact_cpu" -v b="$jdupes_cpu" 'BEGIN { printf "%.2f", (b > 0) ? a / b : 0 }')
+    whole=$(awk -v a="$korvane_cpu" -v b="$jdupes_cpu" 'BEGIN { printf "%.2f", (b > 0) ? a / b : 0 }')
     met=$(awk -v r="$r" 'BEGIN { print (r <= 1.5) ? "met:   " : "missed:" }')
-    echo "target $met Korvane's search (near-duplicate pass included) takes $r x jdupes's CPU (goal at most 1.5 x on exact copies)"
+    echo "target $met Korvane's search without its near-duplicate pass takes $r x jdupes's CPU (goal at most 1.5 x on exact copies; the whole search $whole x)"
 fi
 exit $status

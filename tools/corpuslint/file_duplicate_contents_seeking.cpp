@@ -19,12 +19,32 @@
 #include <numeric>
 #include <optional>
 #include <sys/stat.h>
+#include <time.h>
 #include <unordered_map>
 
 namespace kn {
 namespace {
 
 constexpr std::int32_t kProbeLength = 100;
+
+double ProcessCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// Adds the processor time of its scope to a sum.
+class TCpuTimed {
+public:
+    explicit TCpuTimed(double& sum) : sum_(sum), start_(ProcessCpuSeconds()) {}
+    TCpuTimed(const TCpuTimed&) = delete;
+    TCpuTimed& operator=(const TCpuTimed&) = delete;
+    ~TCpuTimed() { sum_ += ProcessCpuSeconds() - start_; }
+
+private:
+    double& sum_;
+    double start_;
+};
 // What the cache of texts may hold, in characters of text.
 constexpr std::size_t kCacheBudget = 8u * 1024u * 1024u;
 
@@ -217,7 +237,7 @@ TFileFacts FactsOf(const UnicodeString& name) {
 // was stopped.
 bool SortIntoContents(const TFolderEfficientFileStringlist& files, const std::vector<TFileFacts>& facts,
                       TTextCache& cache, std::vector<std::int32_t>& content_of,
-                      std::vector<TContent>& contents) {
+                      std::vector<TContent>& contents, double& probes_cpu) {
     const std::int32_t count = files.Count();
     std::map<std::int64_t, std::vector<std::int32_t>> files_of_size;
     for (std::int32_t i = 0; i < count; ++i)
@@ -226,7 +246,12 @@ bool SortIntoContents(const TFolderEfficientFileStringlist& files, const std::ve
     auto add_content = [&](std::int32_t i, UnicodeString text, std::string_view bytes) {
         const auto content = static_cast<std::int32_t>(contents.size());
         content_of[static_cast<std::size_t>(i)] = content;
-        contents.push_back(TContent{{i}, ProbesOf(text), CharactersOf(bytes), {}});
+        std::vector<UnicodeString> probes;
+        {
+            const TCpuTimed timed(probes_cpu);
+            probes = ProbesOf(text);
+        }
+        contents.push_back(TContent{{i}, std::move(probes), CharactersOf(bytes), {}});
         cache.Keep(content, std::move(text));
         return content;
     };
@@ -461,8 +486,14 @@ std::int32_t TFileDuplicateContentsSeeker::SeekDuplicateContents(
     TTextCache cache(tags_span);
     std::vector<std::int32_t> content_of;
     std::vector<TContent> contents;
-    if (!SortIntoContents(files, facts, cache, content_of, contents) || !FindProbedIn(files, cache, contents))
+    near_duplicates_cpu_seconds = 0;
+    if (!SortIntoContents(files, facts, cache, content_of, contents, near_duplicates_cpu_seconds))
         return 0;
+    {
+        const TCpuTimed timed(near_duplicates_cpu_seconds);
+        if (!FindProbedIn(files, cache, contents))
+            return 0;
+    }
     const auto characters_of = [&](std::int32_t i) { return contents[at(content_of[at(i)])].characters; };
     const auto too_far = [&](std::int32_t i, std::int32_t j) {
         const double a = static_cast<double>(characters_of(i));
@@ -556,6 +587,7 @@ std::int32_t TFileDuplicateContentsSeeker::SeekDuplicateContents(
                     diffs =
                         SameWords(TokenCountOfTxt(cache.Text(head_content, head_name)), words_diff_percent);
                 } else {
+                    const TCpuTimed timed(near_duplicates_cpu_seconds);
                     if (!head_words)
                         head_words = SimpleDevoDoreOfTxt(cache.Text(head_content, head_name), 1, false);
                     diffs = Compare(

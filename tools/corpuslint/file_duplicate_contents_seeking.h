@@ -92,6 +92,11 @@ public:
     // For each displayed row, the number of its group.
     std::vector<std::int32_t> row_to_toplist_numbers;
     TDuplicateContentsListWithKeepInt dup_contents_top_list;
+    // The processor seconds the last search spent on near duplicates: the
+    // probes of each text, finding them in the others and comparing the
+    // words of texts that differ. The rest of its time went on reading the
+    // files and grouping exact copies.
+    double near_duplicates_cpu_seconds = 0;
 
     void Clear();
     // The search over `files` in list order; the number of pairs found.
