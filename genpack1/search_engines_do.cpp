@@ -360,8 +360,8 @@ void TSearchAndDoEngine::RunSearch(TSearch_word_format_rec& item) {
         found.start_of_text = fStartOfText;
         found.where_hit_started = hit;
         const auto index = static_cast<int32_t>((hit - base) / size);
-        // The line is cut about the letters found; the hit's place in the
-        // file is where the word holding them begins.
+        // The hit's "%" is where the word holding the letters found begins;
+        // the line is cut, and the source text marked, about those letters.
         const int32_t begins = left ? index : WordStartAt(fBufferDetailsStart, index);
         found.percent_of_file = PercentOfFile(int64_t{begins} * size);
         found.hit_pos_in_wchar_kinds = index;
@@ -369,7 +369,7 @@ void TSearchAndDoEngine::RunSearch(TSearch_word_format_rec& item) {
         found.exact_hit_len = exact;
         found.hit_characters = hit_chars;
         found.search_number = current_search_number;
-        found.hit_pos_in_characters = begins;
+        found.hit_pos_in_characters = index;
         found.count_stats = ThisFileChunk_Stats;
         if (!Global_in_heading)
             found.count_stats.number[3] = found.count_stats.position[3] = -1;

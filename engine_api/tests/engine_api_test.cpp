@@ -668,8 +668,9 @@ TEST_F(HitReportTest, NoHitsWriteNoReport) {
     EXPECT_FALSE(FileExists(O(u"none.txt")));
 }
 
-// A hit's "%" and byte are where the word it is found in begins, for a
-// search word with a wildcard at either end as for one without.
+// A hit's "%" is where the word it is found in begins, for a search word
+// with a wildcard at either end as for one without; its byte (where the
+// source text marks it) stays that of the letters found.
 TEST_F(EngineApiTest, AWildcardHitsPercentIsWhereItsWordBegins) {
     // "singing" begins at byte 5, "unkind" at 18, of 29 bytes; UTF-16 with
     // its mark doubles each place and adds 2.
@@ -679,9 +680,10 @@ TEST_F(EngineApiTest, AWildcardHitsPercentIsWhereItsWordBegins) {
     struct Case {
         const char16_t* word;
         std::int32_t begins;
+        std::int32_t found;
     };
-    const Case cases[] = {{u"singing", 5}, {u"*ing", 5},   {u"*ngi*", 5}, {u"sing*", 5},
-                          {u"un*", 18},    {u"*kind", 18}, {u"*kin*", 18}};
+    const Case cases[] = {{u"singing", 5, 5}, {u"*ing", 5, 9},    {u"*ngi*", 5, 7},  {u"sing*", 5, 5},
+                          {u"un*", 18, 18},   {u"*kind", 18, 20}, {u"*kin*", 18, 20}};
     ::SetCurrentTool(tt_tindral);
     for (const auto& [file, unit, mark] : {std::tuple{u"one.txt", 1, 0}, std::tuple{u"two.txt", 2, 2}}) {
         for (const Case& c : cases) {
@@ -694,10 +696,10 @@ TEST_F(EngineApiTest, AWildcardHitsPercentIsWhereItsWordBegins) {
             ASSERT_EQ(ComputeZudedevance(0, 0), -1);
             const TZudedevanceList& lines = API().zudedevance_holder->ZudedevanceList();
             ASSERT_EQ(lines.Count(), 1);
-            const std::int32_t byte = mark + c.begins * unit;
+            const std::int32_t begins = mark + c.begins * unit;
             const std::int32_t size = mark + 29 * unit;
-            EXPECT_EQ(lines.Entry(0)->fData.byte_position, byte);
-            EXPECT_FLOAT_EQ(lines.Entry(0)->fData.percent_of_file, 100.0f * float(byte) / float(size));
+            EXPECT_FLOAT_EQ(lines.Entry(0)->fData.percent_of_file, 100.0f * float(begins) / float(size));
+            EXPECT_EQ(lines.Entry(0)->fData.byte_position, mark + c.found * unit);
         }
     }
 }

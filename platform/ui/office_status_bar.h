@@ -25,6 +25,9 @@ struct TAdvOfficeStatusPanel {
     TAdvOfficeStatusPanelAppearanceStyle AppearanceStyle = psLight;
     TAdvOfficeStatusPanelAlignment Alignment = taLeftJustify;
     std::int32_t ProgressPosition = 0;
+    // A path: a text too wide for the panel loses its middle to "…", so
+    // that its start and its file's name show, rather than its end.
+    bool ElideMiddle = false;
 };
 
 class TAdvOfficeStatusBar {

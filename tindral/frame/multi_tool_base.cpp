@@ -43,8 +43,10 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
 #include <QWidget>
 
 namespace kn {
@@ -349,21 +351,51 @@ void BringControllerForward() {
     AppToFront(Tool_Name(tt_shell));
 }
 
+namespace {
+
+// How often, and how far apart, the result's window looks whether it is
+// still the active window.
+constexpr int kFrontLooks = 15;
+constexpr int kFrontLookMilliseconds = 100;
+
+void RaiseAndActivate(QWidget& window) {
+    if (window.isMinimized())
+        window.showNormal();
+    window.raise();
+    window.activateWindow();
+}
+
+// The controller hides its progress window when told the run has ended;
+// that window may have had the focus, and the desktop then hands it back to
+// the controller's main window as it goes, which may come after this
+// window's request. For a moment the request is made again whenever the
+// window has lost the focus.
+void BringToFrontWhileSettling(QPointer<QWidget> window, int looks_left) {
+    if (window == nullptr || !window->isVisible())
+        return;
+    if (!window->isActiveWindow())
+        RaiseAndActivate(*window);
+    if (looks_left > 1)
+        QTimer::singleShot(kFrontLookMilliseconds, window,
+                           [window, looks_left] { BringToFrontWhileSettling(window, looks_left - 1); });
+}
+
+} // namespace
+
 void BringOwnWindowForward() {
+    // The progress shown for the run goes first (see above).
+    if (TProgressClass* progress = Global_ProgressClass())
+        progress->Hide();
     // The program's own main window holds the result: the application's
     // front request takes the active window, or else whichever top-level
     // window comes first, a tool window beside the main one among them.
     TForm* main = MainForm();
     if (main != nullptr && main->isVisible()) {
-        if (main->isMinimized())
-            main->showNormal();
-        main->raise();
-        main->activateWindow();
+        RaiseAndActivate(*main);
+        BringToFrontWhileSettling(main, kFrontLooks);
     } else {
         BringApplicationToFront();
     }
-    if (TProgressClass* progress = Global_ProgressClass())
-        progress->Hide();
 }
 
 // --- Menu commands shared by all tools

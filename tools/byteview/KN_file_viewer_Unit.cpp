@@ -6,6 +6,7 @@
 #include "genpack1/Kdef.h"
 #include "genpack1/Useful_classes_base.h"
 #include "genpack3/kvane_error_dlgs_2.h"
+#include "genpack3/statusbar_panel_handlingU.h"
 #include "platform/rtl/graphics_colors.h"
 #include "platform/rtl/safe_file.h"
 #include "platform/rtl/sysutils.h"
@@ -315,6 +316,9 @@ UnicodeString TFormUtilitiesFileViewer::ColourFileName() const {
 
 void TFormUtilitiesFileViewer::DoCreateStuff(TObject* Sender) {
     TUtilitiesBaseRepositoryForm::DoCreateStuff(Sender);
+    // The message panel names the file loaded by its whole path.
+    if (AdvOfficeStatusBar1->Panels().size() > tusp_message)
+        AdvOfficeStatusBar1->Panels()[tusp_message].ElideMiddle = true;
     setAcceptDrops(true);
     ElSpinEditLeftWidth->SetValue(Width() / 2);
     ElSpinEditFormWidth->SetValue(Width());

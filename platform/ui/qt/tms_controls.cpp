@@ -312,7 +312,7 @@ UnicodeString TAdvOfficeStatusBarControl::ShownText(int index) const {
     if (index < 0 || index >= bar_.PanelCount())
         return {};
     const TAdvOfficeStatusPanel& panel = bar_.Panels[size_t(index)];
-    if (panel.Style != psEllipsText)
+    if (!panel.ElideMiddle)
         return panel.Text;
     const int room = TextRect(panel, PanelRect(index)).width();
     return FromQString(fontMetrics().elidedText(ToQString(panel.Text), Qt::ElideMiddle, room));

@@ -238,9 +238,9 @@ public:
     std::vector<TAdvOfficeStatusPanel>& Panels() { return bar_.Panels; }
     TImageList* Images() const { return images_; }
     void SetImages(TImageList* images);
-    // The panel's text as drawn: a psEllipsText panel's text too wide for
-    // the part of the panel on the bar loses its middle to "…", so that a
-    // path keeps its start and its file's name.
+    // The panel's text as drawn: the text of a panel that elides its
+    // middle loses it to "…" when too wide for the part of the panel on the
+    // bar.
     UnicodeString ShownText(int index) const;
     TPanelClickEvent OnPanelClick() const { return on_panel_click_; }
     void SetOnPanelClick(const TPanelClickEvent& event) { on_panel_click_ = event; }

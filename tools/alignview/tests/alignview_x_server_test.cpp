@@ -34,15 +34,37 @@ std::string Named(const ::testing::TestParamInfo<ScreenSize>& info) {
 // The dark pixels (text) of the picture's band between the two heights, as
 // parts of its height: the grid's lines below the ribbon and the page tabs,
 // above the status bar.
-int InkBetween(const QImage& picture, double from, double to) {
+// Only the band's left part, as wide as the part of the picture's width,
+// when `width` is below 1.
+int InkBetween(const QImage& picture, double from, double to, double width = 1.0) {
     int ink = 0;
     const int top = static_cast<int>(picture.height() * from);
     const int bottom = static_cast<int>(picture.height() * to);
+    const int right = static_cast<int>(picture.width() * width);
     for (int y = top; y < bottom; ++y)
-        for (int x = 0; x < picture.width(); ++x)
+        for (int x = 0; x < right; ++x)
             if (qGray(picture.pixel(x, y)) < 110)
                 ++ink;
     return ink;
+}
+
+// The part of the window's width that the grid's column of line numbers
+// ("1 (E)", "1 (F)") takes at its left.
+constexpr double kNumberColumn = 0.04;
+
+// The pixels of that band that are dark (text) in one picture and not in
+// the other: few while both show the same numbers there, many when the
+// lines' own text has moved into the band.
+int InkDifferingInTheNumberColumn(const QImage& one, const QImage& other, double from, double to) {
+    if (one.size() != other.size())
+        return one.width() * one.height();
+    int differing = 0;
+    const int right = static_cast<int>(one.width() * kNumberColumn);
+    for (int y = static_cast<int>(one.height() * from); y < static_cast<int>(one.height() * to); ++y)
+        for (int x = 0; x < right; ++x)
+            if ((qGray(one.pixel(x, y)) < 110) != (qGray(other.pixel(x, y)) < 110))
+                ++differing;
+    return differing;
 }
 
 class AlignviewOnXServer : public test_support::UtilityProgramFixture,
@@ -280,11 +302,11 @@ const L kFrench{u"Le gardien du phare monta l\u2019escalier au cr\u00e9puscule."
                 u"\u00c0 l\u2019aube, il \u00e9teignit la lampe et s\u2019endormit."};
 
 TEST_P(AlignviewOnXServer, TheReadmesRouteRunsOnAFirstStartWithTheShippedPair) {
-    const std::string steps = Await("first") + "menu 164\n" + Await("french") + "menu 164\n" +
-                              Await("merge") + "menu 78\n" + Await("edit") + "menu 23\n" + Await("editor") +
-                              "grab " + Shot("editor") + "\npress ButtonOK\ngrab " + Shot("ok") + "\n" +
-                              Await("undone") + "grab " + Shot("undo") +
-                              "\npage paragraphs\npage sentences\ngrab " + Shot("pages") + "\n";
+    const std::string steps =
+        Await("first") + "menu 164\n" + Await("french") + "menu 164\n" + Await("merge") + "menu 78\n" +
+        Await("edit") + "grab " + Shot("before") + "\nmenu 23\n" + Await("editor") + "grab " +
+        Shot("editor") + "\npress ButtonOK\ngrab " + Shot("ok") + "\n" + Await("undone") + "grab " +
+        Shot("undo") + "\npage paragraphs\npage sentences\ngrab " + Shot("pages") + "\n";
     // Open "english.txt": a new document, unsaved.
     std::string main = StartAligner("english.txt", "unsaved", steps);
     ASSERT_FALSE(main.empty()) << "the aligner showed no window titled \"unsaved\" for english.txt";
@@ -317,7 +339,7 @@ TEST_P(AlignviewOnXServer, TheReadmesRouteRunsOnAFirstStartWithTheShippedPair) {
 
     // Edit | Edit data shows the current line in the editor; a new text
     // typed and OK; Ctrl+Z puts the line back. The grid shows its lines
-    // throughout.
+    // throughout, with their numbers.
     Go(main, "edit");
     const std::string editor = NextWindow(main, "edit data");
     ASSERT_FALSE(editor.empty());
@@ -333,11 +355,20 @@ TEST_P(AlignviewOnXServer, TheReadmesRouteRunsOnAFirstStartWithTheShippedPair) {
     // showed with the editor up, after its OK and after Undo.
     const int drawn = InkBetween(pages, 0.3, 0.9);
     EXPECT_GT(drawn, 300) << "the grid shows no lines even after a page change";
+    // The line numbers as they were before the editor opened.
+    const QImage before = Picture("before");
+    ASSERT_FALSE(before.isNull());
+    const int numbers = InkBetween(before, 0.3, 0.9, kNumberColumn);
+    EXPECT_GT(numbers, 50) << "the grid shows no line numbers before the editor opens";
+    EXPECT_LT(InkDifferingInTheNumberColumn(pages, before, 0.3, 0.9), numbers / 4)
+        << "after a page change the line numbers are not as before";
     for (const char* moment : {"editor", "ok", "undo"}) {
         const QImage picture = Picture(moment);
         ASSERT_FALSE(picture.isNull()) << moment;
         EXPECT_GT(InkBetween(picture, 0.3, 0.9), drawn / 2)
             << moment << ": the grid is blank (" << Shot(moment) << ")";
+        EXPECT_LT(InkDifferingInTheNumberColumn(picture, before, 0.3, 0.9), numbers / 4)
+            << moment << ": the line numbers are not as before (" << Shot(moment) << ")";
     }
 
     Save(main, "");

@@ -298,6 +298,33 @@ protected:
         return found;
     }
 
+    // File | New by Ctrl+N in tindral's main window, "Choose Texts Now" by
+    // its Alt letter, the folder typed into the chooser's path box (which
+    // has the keyboard when the chooser shows), "highlight", the store arrow
+    // and OK by theirs. The wizard, once it is back on "Search Word" with
+    // the keyboard in its box; "" when a step failed.
+    std::string TextsChosenThroughTheWizard(const std::string& main, const std::string& texts) {
+        const std::set<std::string> known = x().ShownWindows(tool_);
+        EXPECT_TRUE(x().Keys(main, {"ctrl+n"}));
+        const std::string wizard = NewWindow(tool_, "Getting Started", known);
+        if (wizard.empty() || !x().Keys(wizard, {"alt+c"}))
+            return {};
+        const std::string chooser = FramedWindow(x(), pid_, "Choose Texts");
+        if (chooser.empty() || !x().Keys(chooser, {"ctrl+a"}) || !x().Type(chooser, texts) ||
+            !x().Keys(chooser, {"Return", "alt+h", "alt+s", "alt+o"}))
+            return {};
+        if (!x().WaitForWindowGone(pid_, chooser)) {
+            ADD_FAILURE() << "OK left the chooser open";
+            return {};
+        }
+        if (!PumpUntil([&] { return x().ShownWindows(tool_).count(wizard) == 1; },
+                       std::chrono::seconds(30))) {
+            ADD_FAILURE() << "the wizard did not come back";
+            return {};
+        }
+        return wizard;
+    }
+
     // The test's X server; started again at another size by RestartAt.
     XServerSession& x() { return *session_; }
 
@@ -498,21 +525,8 @@ TEST_F(ControllerWindowsOnXServer, AWholeSearchRunsAtTheKeyboardAlone) {
         const std::string main = NewWindow(tool_, "");
         ASSERT_FALSE(main.empty());
         std::set<std::string> known = x().ShownWindows(tool_);
-        ASSERT_TRUE(x().Keys(main, {"ctrl+n"}));
-        const std::string wizard = NewWindow(tool_, "Getting Started", known);
+        const std::string wizard = TextsChosenThroughTheWizard(main, texts);
         ASSERT_FALSE(wizard.empty());
-        ASSERT_TRUE(x().Keys(wizard, {"alt+c"}));
-        const std::string chooser = FramedWindow(x(), pid_, "Choose Texts");
-        ASSERT_FALSE(chooser.empty());
-        // The path box has the keyboard when the chooser shows.
-        ASSERT_TRUE(x().Keys(chooser, {"ctrl+a"}));
-        ASSERT_TRUE(x().Type(chooser, texts));
-        ASSERT_TRUE(x().Keys(chooser, {"Return", "alt+h", "alt+s", "alt+o"}));
-        ASSERT_TRUE(x().WaitForWindowGone(pid_, chooser)) << "OK left the chooser open";
-
-        // The wizard comes back on "Search Word", the keyboard in its box.
-        ASSERT_TRUE(
-            PumpUntil([&] { return x().ShownWindows(tool_).count(wizard) == 1; }, std::chrono::seconds(30)));
         ASSERT_TRUE(x().Type(wizard, "love"));
         ASSERT_TRUE(x().Keys(wizard, {"Return"}));
         const std::string box = NewWindow(tool_, "Unicode", known);
@@ -554,6 +568,57 @@ TEST_F(ControllerWindowsOnXServer, AWholeSearchRunsAtTheKeyboardAlone) {
             tool_ = 0;
         EXPECT_NE(TranscriptOf("keys-reopened").find("driver: end of script"), std::string::npos)
             << TranscriptOf("keys-reopened");
+    }
+}
+
+// A search over texts in UTF-8 only (Russian and Chinese), which asks no
+// question on the way, on a fresh start at a laptop's and a small screen's
+// size: the texts chosen at the keyboard in the controller's chooser, opened
+// from tindral's wizard; the controller's window is the active one when the
+// wizard's OK starts the search. When the search ends its lines are the
+// active window, in front of the controller's.
+TEST_F(ControllerWindowsOnXServer, TheLinesOfASearchOverUtf8TextsComeToTheFront) {
+    const std::string texts = folder_ + "/utf8";
+    std::filesystem::create_directories(texts);
+    test_support::WriteFileWhole(texts + "/russian.txt", "Старый сад был тих. В саду рос сад и ещё сад.\n");
+    test_support::WriteFileWhole(texts + "/chinese.txt", "我的花园很大。花园里有一棵树。\n");
+    for (const TScreen& screen : {TScreen{1366, 768}, TScreen{1024, 600}}) {
+        SCOPED_TRACE(Describe(screen));
+        RestartAt(screen);
+        const std::string controller = StartController("");
+        ASSERT_FALSE(controller.empty()) << TranscriptOf("transcript");
+        // The word typed into the wizard and its OK pressed once the test
+        // says so; then the three lines of "сад", told by the status bar.
+        const std::string go = folder_ + "/go" + std::to_string(screen.width);
+        const std::string shown = folder_ + "/utf8-lines" + std::to_string(screen.width) + ".png";
+        StartTindral({},
+                     "wait-button ButtonOK 60\ntype ComboBoxSearchWord сад\nwait-file " + go +
+                         " 60\npress OK\nwait-status 0 3 entries 60\ngrab " + shown + "\n",
+                     "tindral-utf8");
+        const std::string main = NewWindow(tool_, "");
+        ASSERT_FALSE(main.empty());
+        ASSERT_FALSE(TextsChosenThroughTheWizard(main, texts).empty());
+
+        const auto active = [&] {
+            std::string id = x().Xdotool({"getactivewindow"}).value_or("");
+            while (!id.empty() && (id.back() == '\n' || id.back() == '\r'))
+                id.pop_back();
+            return id;
+        };
+        ASSERT_TRUE(x().Xdotool({"windowactivate", "--sync", controller}));
+        ASSERT_TRUE(PumpUntil([&] { return active() == controller; }, std::chrono::seconds(10)));
+        test_support::WriteFileWhole(go, "");
+        ASSERT_TRUE(PumpUntil([&] { return test_support::FileExists(shown); }, std::chrono::seconds(60)))
+            << TranscriptOf("tindral-utf8") << ShownNames(x(), tool_);
+        std::string now;
+        const bool in_front = PumpUntil(
+            [&] {
+                now = active();
+                return now == main;
+            },
+            std::chrono::seconds(20));
+        EXPECT_TRUE(in_front) << "the active window is \"" << x().WindowName(now) << "\", not the lines' \""
+                              << x().WindowName(main) << "\"" << ShownNames(x(), tool_);
     }
 }
 
