@@ -262,6 +262,37 @@ void TKNGridCellHandler::FormatIt(TGrid_data_rec& data, std::int32_t, std::int32
     }
 }
 
+bool TKNGridCellHandler::ShownCellData(std::int32_t ACol, std::int32_t ARow, TGrid_data_rec& data) {
+    if (!List() || !fCurrentGrid || !fCurrentGrid->ValidNonHeaderColAndRow(ACol, ARow))
+        return false;
+    const std::int32_t n = GetRowNumber(ARow);
+    data = GetADrawgridDataRec(ACol, n);
+    if (data.data_type != ddt_number && data.data_type != ddt_julian_date && data.data_type != ddt_string)
+        return false;
+    FormatIt(data, ACol, n, true);
+    return true;
+}
+
+UnicodeString TKNGridCellHandler::ShownCellText(std::int32_t ACol, std::int32_t ARow) {
+    TGrid_data_rec data;
+    return ShownCellData(ACol, ARow, data) ? RelevantAffixesOfStringData(data) : UnicodeString();
+}
+
+std::int32_t TKNGridCellHandler::ShownCellWidth(TCanvas& ACanvas, std::int32_t ACol, std::int32_t ARow) {
+    TGrid_data_rec data;
+    if (!ShownCellData(ACol, ARow, data))
+        return 0;
+    const UnicodeString text = RelevantAffixesOfStringData(data);
+    if (text.empty())
+        return 0;
+    // As DrawThreeParts draws it: the text drawer keeps an "M" clear on each
+    // side of a line it wraps (a blank of one it does not), and a longer
+    // line wraps its last words out of sight.
+    SetCanvasFromCanvasSettings(ACanvas, GetCanvasSettingsForCell(ACol, ARow));
+    ACanvas.Font.Style = TypeFaceToFontStyles(data.GridHeading.typefaces);
+    return ACanvas.TextWidth(text) + 2 * ACanvas.TextWidth(u"M");
+}
+
 void TKNGridCellHandler::DoStatusBarMessage(std::int32_t ACol, std::int32_t ARow) {
     TKNSister* list = List();
     if (!fCurrentGrid || !list || !fCurrentGrid->ValidNonHeaderColAndRow(ACol, ARow) ||

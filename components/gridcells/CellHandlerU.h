@@ -92,6 +92,14 @@ public:
     void FormatIt(TGrid_data_rec& data, std::int32_t ACol, std::int32_t ARow, bool flag);
     // ARow is a display row.
     void DoStatusBarMessage(std::int32_t ACol, std::int32_t ARow);
+    // The text a data cell of a display row shows: a number as formatted
+    // (with its " ptw" or "%"), a date as its text, a text with its
+    // affixes; empty for a plot or a cell of no list.
+    UnicodeString ShownCellText(std::int32_t ACol, std::int32_t ARow);
+    // The width that text takes in the cell as drawn (its font, its
+    // heading's typefaces, the drawer's margin each side), 0 for no text; the
+    // canvas keeps that font.
+    std::int32_t ShownCellWidth(TCanvas& ACanvas, std::int32_t ACol, std::int32_t ARow);
     const TGrid_data_rec& ThisCellData() const { return fthis_cell_data; }
 
     // --- canvas settings and colours
@@ -158,6 +166,9 @@ public:
 
 private:
     TKNSister* List() const;
+    // The cell's data formatted as it is drawn; false for a plot or a cell
+    // of no list.
+    bool ShownCellData(std::int32_t ACol, std::int32_t ARow, TGrid_data_rec& data);
     // The height of a line of "gh" at the size, plus an eighth.
     std::int32_t LineHeightAt(std::int32_t size);
     void DrawRowMarkers(TCanvas& Canvas, const TRect& R, const TGrid_data_rec& data);

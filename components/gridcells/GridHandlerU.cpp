@@ -100,6 +100,34 @@ void TKN_Grid::SetColumnWidths() {
         }
         SetColWidths(c, width);
     }
+    WidenColumnsToTheirTexts();
+}
+
+void TKN_Grid::WidenColumnsToTheirTexts() {
+    // The widths above were chosen for a narrower font than most desktops
+    // have: a date showed as "12/25/", a number without its " ptw". The
+    // first rows tell how wide a column's texts are; column 1 (the lines,
+    // the words) keeps its width, which the user sets.
+    constexpr std::int32_t kRowsMeasured = 100;
+    if (!CellManager())
+        return;
+    TCanvas& canvas = Canvas();
+    const TFont font = canvas.Font;
+    const std::int32_t first = FixedRows();
+    const std::int32_t last_row = std::min(RowCount() - 1, first + kRowsMeasured - 1);
+    for (std::int32_t c = 2; c < ColCount(); ++c) {
+        if (ColWidths(c) <= 0)
+            continue;
+        std::int32_t widest = 0;
+        for (std::int32_t r = first; r <= last_row; ++r)
+            widest = std::max(widest, CellManager()->ShownCellWidth(canvas, c, r));
+        // The grid line takes a pixel.
+        if (widest > 0)
+            ++widest;
+        if (widest > ColWidths(c))
+            SetColWidths(c, widest);
+    }
+    canvas.Font = font;
 }
 
 void TKN_Grid::SetAlignments(TKNSister* list) {

@@ -98,6 +98,9 @@ public:
     void LoadGridHeaders();
     void SetupHeaderOriginalColumns();
     void SetColumnWidths();
+    // Widens each shown column after the first two to the texts of its
+    // first rows at the grid's font.
+    void WidenColumnsToTheirTexts();
     void SetAlignments(TKNSister* list);
     void SetAlphabeticalSort(Talphabetical_sort value);
     Talphabetical_sort AlphabeticalSubSort() const { return fAlphabetical_sub_sort; }

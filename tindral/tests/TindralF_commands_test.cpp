@@ -1,5 +1,6 @@
 // The zudedevancer window's own commands, analyses, row actions, cell
 // changes and follow-ups, on a zudedevance of "love" made over the samples.
+#include "components/gridcells/CellHandlerU.h"
 #include "components/richtext/RicheditSourceTextU.h"
 #include "core/input/shared_chosen_files.h"
 #include "core/shell/communicate_with_tindral.h"
@@ -297,6 +298,32 @@ TEST_F(TindralCommandsTest, APlainTextExportLeavesEmptyTheCellsTheGridShowsEmpty
             EXPECT_EQ(Utf16ToUtf8((*row)[column]), "") << Utf16ToUtf8((*heading)[column]);
         }
     }
+}
+
+// Every column after the lines is wide enough for the texts its cells
+// show at the grid's font: the date whole ("12/25/2026 …", not "12/25/"),
+// each file name, each percentage.
+TEST_F(TindralCommandsTest, EveryColumnBesideTheLinesShowsItsCellsWhole) {
+    MakeZudedevance();
+    Pump();
+    TKN_Grid& grid = *form_->KNGridZudedevance;
+    ASSERT_NE(grid.CellManager(), nullptr);
+    TCanvas& canvas = grid.Canvas();
+    int measured = 0;
+    for (std::int32_t c = 2; c < grid.ColCount(); ++c) {
+        if (grid.ColWidths(c) <= 0)
+            continue;
+        for (std::int32_t r = grid.FixedRows(); r < grid.RowCount(); ++r) {
+            const UnicodeString text = grid.CellManager()->ShownCellText(c, r);
+            if (text.empty())
+                continue;
+            // Wider than that, the drawer wraps the last words out of sight.
+            EXPECT_LE(grid.CellManager()->ShownCellWidth(canvas, c, r), grid.ColWidths(c))
+                << "\"" << Utf16ToUtf8(text) << "\" in column " << c;
+            ++measured;
+        }
+    }
+    EXPECT_GT(measured, 6 * 3) << "the dates, files and percentages were measured";
 }
 
 TEST_F(TindralCommandsTest, TheSpreadsheetExportHoldsTheDatesAndLinesThePlainTextHas) {

@@ -200,6 +200,9 @@ void TFormCorpusChecker::MakeDupContentsPage() {
 void TFormCorpusChecker::WireDuplicateLists() {
     const int inch = PixelsPerInch();
     DupContentsList->SetColumnLayout(dcc_filenames, 3 * inch, false);
+    // Copies of one text are told apart by the ends of their names ("… -
+    // Copy.txt", "…/2019/…"): a long path loses its middle instead.
+    DupContentsList->SetElideInTheMiddle(true);
     for (const int column : {dcc_tokens, dcc_token_diffs, dcc_type_diffs, dcc_keep})
         DupContentsList->SetColumnLayout(column, inch, true);
     DupContentsList->Refresh();

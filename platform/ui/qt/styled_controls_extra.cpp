@@ -426,6 +426,10 @@ TAdvListView::TAdvListView(TComponent* owner) : TCustomControl(owner), view_(new
     });
 }
 
+void TAdvListView::SetElideInTheMiddle(bool middle) {
+    view_->setTextElideMode(middle ? Qt::ElideMiddle : Qt::ElideRight);
+}
+
 void TAdvListView::SetColumnLayout(int column, int width, bool right_aligned) {
     if (column < 0)
         return;

@@ -278,6 +278,9 @@ public:
     void SetColumnLayout(int column, int width, bool right_aligned);
     int ColumnWidth(int column) const;
     bool ColumnRightAligned(int column) const;
+    // Texts too long for their column lose their middle rather than their
+    // end, where the names of copies of one file differ.
+    void SetElideInTheMiddle(bool middle);
     // The selected row, -1 when none; selecting -1 clears the selection.
     int Selected() const;
     void SetSelected(int row);

@@ -13,6 +13,7 @@
 #include <QClipboard>
 #include <QPointer>
 #include <QTimer>
+#include <QTreeWidget>
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -138,6 +139,33 @@ TEST_F(DuplicatePages, TheListShowsAMemberARowAndKeepMovesTheOK) {
     ASSERT_EQ(lines.size(), 2);
     for (const QString& line : lines)
         EXPECT_EQ(line.split(u'\t').size(), 4) << line.toStdString();
+}
+
+// Two copies whose long names differ only at their ends are told apart in
+// the list as it shows them, cut to the column's width.
+TEST_F(DuplicatePages, CopiesWithLongNamesShowTheEndsThatTellThemApart) {
+    const std::string folder = "a_folder_with_a_rather_long_name_for_the_survey_texts/of_the_harbour/";
+    Write(folder + "report_on_the_harbour_survey_of_the_year_1998.txt", kCat);
+    Write(folder + "report_on_the_harbour_survey_of_the_year_1998 - Copy.txt", kCat);
+    SearchContents("a_folder_with_a_rather_long_name_for_the_survey_texts");
+    ASSERT_EQ(Rows().size(), 2u);
+    auto* view = form_->DupContentsList->Widget()->findChild<QTreeWidget*>();
+    ASSERT_NE(view, nullptr);
+    const int room = form_->DupContentsList->ColumnWidth(0) - 8;
+    std::vector<QString> shown;
+    for (const auto& row : Rows()) {
+        const QString name = QString::fromStdU16String(row[0]);
+        ASSERT_GT(view->fontMetrics().horizontalAdvance(name), room)
+            << "the name must be too long to show whole";
+        shown.push_back(view->fontMetrics().elidedText(name, view->textElideMode(), room));
+    }
+    // Each shown name keeps the end that tells it from the other.
+    EXPECT_TRUE(shown[0].endsWith(QStringLiteral("1998.txt")) ||
+                shown[1].endsWith(QStringLiteral("1998.txt")))
+        << shown[0].toStdString() << " | " << shown[1].toStdString();
+    EXPECT_TRUE(shown[0].endsWith(QStringLiteral("- Copy.txt")) ||
+                shown[1].endsWith(QStringLiteral("- Copy.txt")))
+        << shown[0].toStdString() << " | " << shown[1].toStdString();
 }
 
 TEST_F(DuplicatePages, EmptyFilesAreNamedInOneBoxAndAMissingFolderIsRefused) {
