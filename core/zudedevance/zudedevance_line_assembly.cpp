@@ -176,51 +176,57 @@ void BlankKindRunsOutsideSpan(int32_t hit_start, void* line_start, uint16_t* lin
 
 namespace {
 
-// Whether the compaction keeps a block of kPlainBlock characters as it is:
-// none is below a blank (so none is dropped, changed or ends the line) and
-// no blank follows a blank (the character before the block is `last`, the
-// one written last: in place, the text before the block may be gone).
+// How many characters at the start of a block of kPlainBlock the compaction
+// keeps as they are (kPlainBlock for the whole block): none of them is below
+// a blank (so none is dropped, changed or ends the line) and no blank of
+// them follows a blank (the character before the block is `last`, the one
+// written last: in place, the text before the block may be gone). A line
+// breaks its text every few dozen characters, and the characters before the
+// break still move in one piece.
 #if defined(__SSE2__)
 // Sixteen bytes, or twice eight UTF-16 units, are tested at once.
-bool IsPlainBlock(const char* text, char16_t last) {
+int32_t PlainPrefix(const char* text, char16_t last) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
     // Below 32 as unsigned bytes: the smaller of the byte and 31 is the byte.
     const __m128i below = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(31)), v);
     const __m128i blank = _mm_cmpeq_epi8(v, _mm_set1_epi8(32));
     const __m128i blank_before =
         _mm_or_si128(_mm_slli_si128(blank, 1), _mm_cvtsi32_si128(last == u' ' ? 0xFF : 0));
-    return _mm_movemask_epi8(_mm_or_si128(below, _mm_and_si128(blank, blank_before))) == 0;
+    const int mask = _mm_movemask_epi8(_mm_or_si128(below, _mm_and_si128(blank, blank_before)));
+    return mask == 0 ? kPlainBlock : __builtin_ctz(static_cast<unsigned>(mask));
 }
 
-bool IsPlainBlock(const char16_t* text, char16_t last) {
+int32_t PlainPrefix(const char16_t* text, char16_t last) {
     static_assert(kPlainBlock == 16);
     const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
     const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + 8));
     // Below 32: no bit above the lowest five.
     const __m128i upper_bits = _mm_set1_epi16(static_cast<short>(0xFFE0));
     const __m128i zero = _mm_setzero_si128();
-    const __m128i below = _mm_or_si128(_mm_cmpeq_epi16(_mm_and_si128(low, upper_bits), zero),
-                                       _mm_cmpeq_epi16(_mm_and_si128(high, upper_bits), zero));
     const __m128i blank_low = _mm_cmpeq_epi16(low, _mm_set1_epi16(32));
     const __m128i blank_high = _mm_cmpeq_epi16(high, _mm_set1_epi16(32));
     const __m128i before_low =
         _mm_or_si128(_mm_slli_si128(blank_low, 2), _mm_cvtsi32_si128(last == u' ' ? 0xFFFF : 0));
     const __m128i before_high = _mm_or_si128(_mm_slli_si128(blank_high, 2), _mm_srli_si128(blank_low, 14));
-    const __m128i doubled =
-        _mm_or_si128(_mm_and_si128(blank_low, before_low), _mm_and_si128(blank_high, before_high));
-    return _mm_movemask_epi8(_mm_or_si128(below, doubled)) == 0;
+    const __m128i stop_low = _mm_or_si128(_mm_cmpeq_epi16(_mm_and_si128(low, upper_bits), zero),
+                                          _mm_and_si128(blank_low, before_low));
+    const __m128i stop_high = _mm_or_si128(_mm_cmpeq_epi16(_mm_and_si128(high, upper_bits), zero),
+                                           _mm_and_si128(blank_high, before_high));
+    // Each unit's verdict (all bits or none) packed to one byte, in order.
+    const int mask = _mm_movemask_epi8(_mm_packs_epi16(stop_low, stop_high));
+    return mask == 0 ? kPlainBlock : __builtin_ctz(static_cast<unsigned>(mask));
 }
 #else
-template <class Char> bool IsPlainBlock(const Char* text, char16_t last) {
+template <class Char> int32_t PlainPrefix(const Char* text, char16_t last) {
     using U = std::make_unsigned_t<Char>;
     char16_t before = last;
     for (int32_t k = 0; k < kPlainBlock; ++k) {
         const char16_t c = static_cast<U>(text[k]);
         if (c < 32 || (c == 32 && before == 32))
-            return false;
+            return k;
         before = c;
     }
-    return true;
+    return kPlainBlock;
 }
 #endif
 
@@ -239,14 +245,20 @@ int32_t CompactLine(int32_t hit_start, int32_t hit_end, const Char* source, Char
         // Outside the hit, where nothing is counted, most of a line comes in
         // runs of words and single blanks that stay as they are.
         const int32_t plain_end = i < hit_start ? std::min(hit_start, kinds) : (i >= hit_end ? kinds : i);
-        while (i + kPlainBlock <= plain_end && IsPlainBlock(source + i, last)) {
-            if (out != i) {
-                std::memmove(dest + out, source + i, kPlainBlock * sizeof(Char));
-                std::memmove(dest_kinds + out, source_kinds + i, kPlainBlock * sizeof(uint16_t));
+        while (i + kPlainBlock <= plain_end) {
+            const int32_t plain = PlainPrefix(source + i, last);
+            if (plain > 0) {
+                last = static_cast<std::make_unsigned_t<Char>>(source[i + plain - 1]);
+                if (out != i) {
+                    std::memmove(dest + out, source + i, size_t(plain) * sizeof(Char));
+                    std::memmove(dest_kinds + out, source_kinds + i, size_t(plain) * sizeof(uint16_t));
+                }
+                out += plain;
+                i += plain;
             }
-            last = static_cast<std::make_unsigned_t<Char>>(source[i + kPlainBlock - 1]);
-            out += kPlainBlock;
-            i += kPlainBlock;
+            // The character that stopped the run goes through the loop below.
+            if (plain < kPlainBlock)
+                break;
         }
         if (i >= kinds)
             break;

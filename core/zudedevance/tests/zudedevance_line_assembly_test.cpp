@@ -185,6 +185,13 @@ TEST(CopyConcLineSpan, LongLinesCompactAlikeWhereverTheirChangesFallAmongBlocks)
                     ASSERT_EQ(written, int32_t(expected.size())) << name;
                     EXPECT_EQ(Shown(LineText(line, wide).substr(0, expected.size())), Shown(expected))
                         << name;
+                    // Each letter's kind moves with it, those moved in a run
+                    // as those moved one at a time.
+                    const Buffer reference(expected);
+                    for (size_t k = 0; k < expected.size(); ++k)
+                        if (expected[k] >= u'a' && expected[k] <= u'z') {
+                            ASSERT_EQ(b.kinds[k], reference.kinds[k]) << name << ", letter " << k;
+                        }
                     if (!change.ends_line || !hit_after) {
                         EXPECT_EQ(midpoint, hit_after ? written - 4 : 0) << name;
                     }
