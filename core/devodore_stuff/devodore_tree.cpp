@@ -830,7 +830,7 @@ void TDevodoreTree::HandleMarker(std::uint16_t code) {
 
 bool TDevodoreTree::Processed_Buffer(void* buf, const std::uint16_t* wchar_types,
                                      std::int32_t len_in_characters, std::int64_t start_of_buffer,
-                                     bool is_Unicode) {
+                                     bool is_Unicode, bool from_one_byte) {
     if (buf == nullptr || wchar_types == nullptr || len_in_characters <= 0)
         return true;
     // The table let go no longer finds the words kept out of the tree.
@@ -849,6 +849,7 @@ bool TDevodoreTree::Processed_Buffer(void* buf, const std::uint16_t* wchar_types
     } forget{fChunk};
     if (is_Unicode && !TreeInUnicode())
         SetTreeInUnicode(true);
+    fChunk.unit_bytes = is_Unicode && !from_one_byte ? 2 : 1;
     if (is_Unicode) {
         ScanBuffer(static_cast<char16_t*>(buf), wchar_types, len_in_characters, start_of_buffer);
     } else if (!TreeInUnicode()) {
@@ -1171,7 +1172,7 @@ TDevodoreTree::CountedPlainWord(const C* buf, std::int32_t start, std::int32_t l
     ++Clearables.token_counter;
     if (length <= 50)
         ++ftemp_stats.base.word_lengths[static_cast<size_t>(length)];
-    const int64_t position = start_of_buffer + static_cast<int64_t>(start) * static_cast<int64_t>(sizeof(C));
+    const int64_t position = start_of_buffer + static_cast<int64_t>(start) * fChunk.unit_bytes;
     Clearables.division_num = 255;
     const int32_t division = DivisionOf(file_bytes_done + position);
     if (division >= 0 && division < 255)
@@ -1278,7 +1279,7 @@ __attribute__((noinline)) bool TDevodoreTree::AcceptWord(C* buf, std::int32_t st
         return true;
     }
     // 12. To the index, or to the tree.
-    const int64_t position = start_of_buffer + static_cast<int64_t>(start) * static_cast<int64_t>(sizeof(C));
+    const int64_t position = start_of_buffer + static_cast<int64_t>(start) * fChunk.unit_bytes;
     if (TIndexHandler* index = fChunk.index) {
         index->HandleAWord(Clearables.valid_type_token_ratio_types, word, tag, tag_number, -1, tag_chars,
                            fOverall_Stats.base.filenum,
@@ -1694,9 +1695,13 @@ bool TDevodoreBufferProcessor::ProcessAChunkOfFile(std::int32_t filenum, std::in
     TheTree.SetArrayOfTagsFound(BufferDetailsRec.Arr_OfTextMarkersFound);
     TheTree.fOverall_Stats.base.filenum = filenum;
     bool success = false;
-    if (ok)
+    if (ok) {
+        // An 8-bit text the reader widened because the run is in UTF-16.
+        const auto format = static_cast<TKNFileFormat>(fWLH.filechanges().OriginalFormat);
+        const bool from_one_byte = format == fc_ASCII || format == fc_ANSI;
         success = TheTree.Processed_Buffer(StartOfText, Wchar_Kinds(), ValidBufferCharacters,
-                                           StartReadingFromByte, CharSize() == 2);
+                                           StartReadingFromByte, CharSize() == 2, from_one_byte);
+    }
     if (success) {
         const int32_t grown = fWLH.DevodoreCounts().full_token_count - running_before;
         TheTree.fOverall_Stats.base.overall_token_count += grown;

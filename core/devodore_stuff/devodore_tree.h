@@ -291,8 +291,10 @@ public:
     // or two bytes each as is_Unicode says, and a writable terminator after
     // them; start_of_buffer is the chunk's byte position in its text. Always
     // true, also when a stop request ends it early.
+    // A UTF-16 chunk widened from a one-byte text (`from_one_byte`) has its
+    // words at one byte of the file a character.
     bool Processed_Buffer(void* buf, const std::uint16_t* wchar_types, std::int32_t len_in_characters,
-                          std::int64_t start_of_buffer, bool is_Unicode);
+                          std::int64_t start_of_buffer, bool is_Unicode, bool from_one_byte = false);
     void SetArrayOfTagsFound(const TTagsFoundArray& found) { Arr_OfTextMarkersFound = found; }
     std::int32_t CompareDevodoreTreeItems(void* a, void* b);
 
@@ -541,6 +543,10 @@ private:
         TIndexHandler* index = nullptr;
         TTextTagHandler* tags = nullptr;
         bool numbers_included = true;
+        // The file's bytes a character of the chunk stands for: one for a
+        // one-byte chunk, also when it is widened to count beside UTF-16
+        // texts, two for a UTF-16 chunk.
+        std::int32_t unit_bytes = 1;
     };
     TChunkFacts fChunk;
     static constexpr std::uint32_t kWordsPerYield = 64;

@@ -579,6 +579,39 @@ TEST_F(DevodoreTreeTest, TheKindsOfTheCharactersCutTheWords) {
     }
 }
 
+TEST_F(DevodoreTreeTest, AOneByteTextAfterAUtf16OneHasItsWordsAtTheirBytes) {
+    // Once a UTF-16 text has turned the run to UTF-16, a one-byte text is
+    // widened character for character to be counted: its words still stand
+    // at their bytes in the file, one a character, and fall in the
+    // divisions of those bytes.
+    divisions = {8, 16, 24, 32, 40};
+    StartRun();
+    std::string wide_text = "\xFF\xFE";
+    for (const char16_t c : std::u16string(u"\u0434\u0430 \u043D\u0435\u0442"))
+        wide_text += {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+    ASSERT_TRUE(CountText(wide_text));
+    ASSERT_TRUE(tree->TreeInUnicode());
+    const std::string text = "AB CD EF GH IJ KL MN OP QR ST UV";
+    partner->bytes_done = 0;
+    ASSERT_TRUE(CountText(text));
+    tree->BuildPtrArray(nullptr, nullptr);
+    std::map<std::string, std::vector<std::int32_t>> counted;
+    for (void* item : tree->BuiltArray()) {
+        const auto* rec = static_cast<const Devodore_tree_rec*>(item);
+        const std::string word = Utf16ToUtf8(static_cast<const char16_t*>(rec->w));
+        if (word.size() == 2 && word[0] >= 'A' && word[0] <= 'Z')
+            for (std::size_t k = 0; k < rec->division_freqs.size(); ++k)
+                counted[word].push_back(rec->division_freqs[k]);
+    }
+    ASSERT_EQ(counted.size(), 11u);
+    for (std::size_t at = 0; at < text.size(); at += 3) {
+        std::vector<std::int32_t> expected(divisions.size());
+        if (const std::int32_t d = CorrectDivision(static_cast<std::int64_t>(at), divisions); d >= 0)
+            ++expected[static_cast<std::size_t>(d)];
+        EXPECT_EQ(counted[text.substr(at, 2)], expected) << text.substr(at, 2);
+    }
+}
+
 TEST_F(DevodoreTreeTest, WordsAreFoundAlikeWhereverTheyFallAmongTheKindsLookedAtTogether) {
     // Words of letters alone are found from the kinds of many characters at
     // once; every other word, a word longer than such a stretch and the
