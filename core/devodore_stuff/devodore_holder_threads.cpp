@@ -622,8 +622,17 @@ bool T_WholeDevodoreHolder::CountedTextsOnThreads(TKNFileDetails& DataToProcess,
     // text must leave the form of the first; after, the texts before it are
     // one-byte, as the first, and the others UTF-16.
     const auto took_form = [&](const TTextTally& t, std::int32_t i) {
-        if (first_wide < 0)
-            return t.form == form;
+        if (first_wide < 0) {
+            if (t.form == form)
+                return true;
+            // A text of the other form one tree joins: the trees are turned
+            // to UTF-16 at the end, as long as their one-byte words are
+            // ASCII, which reads the same in both forms.
+            if (!form.Joinable() || !t.form.Joinable())
+                return false;
+            mixed_forms = true;
+            return true;
+        }
         if (i >= first_wide)
             return t.form == TRunForm::Utf16();
         mixed_forms = true;
