@@ -9,9 +9,11 @@ and a point or comma between two digits join it), brought to NFC and shown
 as the list shows it: a word holding a digit as "#", each character in its
 capital where that is one character, a word of over 48 characters cut there
 with a "+". Runs of the scripts written without spaces (Han, kana, Thai,
-Lao, Khmer, Myanmar) are cut into words by ICU's dictionary, which is not at
-hand here: their words are left out of the comparison, and only the letters
-they hold are counted on both sides. Numbers ("#") are left out too.
+Lao, Khmer, Myanmar) are cut into words by ICU's dictionary, and parted from
+a word of another script or a number touching them or joined to them by a
+hyphen. The dictionary is not at hand here: the words of those runs are
+left out of the comparison, and only the letters they hold are counted on
+both sides. Numbers ("#") are left out too.
 
 Prints one line: the library's types and tokens, this count's, the
 dictionary scripts' letters of both, and the number of rows that differ;
@@ -48,8 +50,9 @@ for a, b in blocks:
             ranges.append([c, c])
 D = "".join(re.escape(chr(a)) + ("-" + re.escape(chr(b)) if b > a else "") for a, b in ranges)
 dictionary = re.compile("[%s]" % D)
-# Where such a letter meets a letter or digit of another script.
-edge = re.compile(r"(?<=[%s])(?=[^\W_%s])|(?<=[^\W_%s])(?=[%s])" % (D, D, D, D))
+# Where such a letter meets a letter or digit of another script, touching
+# or across a hyphen.
+edge = re.compile(r"(?<=[%s])-?(?=[^\W_%s])|(?<=[^\W_%s])-?(?=[%s])" % (D, D, D, D))
 
 
 def shown(w):

@@ -266,11 +266,14 @@ TEST_F(ManyScriptsApiTest, APreSegmentedTextGivesTheRowsOfTheTextWithoutSpaces) 
 }
 
 // A word of another script or a number written against a run of Han, kana
-// or Thai is a word of its own, as in a copy with spaces at those places:
-// the same rows, and the Latin word is found where it stands.
+// or Thai, or joined to it by a hyphen, is a word of its own, as in a copy
+// with spaces at those places: the same rows, and the Latin word is found
+// where it stands.
 TEST_F(ManyScriptsApiTest, AWordOfAnotherScriptTouchingARunIsAWordOfItsOwn) {
-    const TScriptText touching{"touching", "用Linux系统。3月的学校ABC。SO_ACCEPT用于连接。ดูTVที่บ้าน", {}};
-    const TScriptText spaced{"spaced", "用 Linux 系统。3 月的学校 ABC。SO_ACCEPT 用于连接。ดู TV ที่บ้าน", {}};
+    const TScriptText touching{
+        "touching", "用Linux系统。3月的学校ABC。SO_ACCEPT用于连接。ดูTVที่บ้าน。返回-1。Linux-内核", {}};
+    const TScriptText spaced{
+        "spaced", "用 Linux 系统。3 月的学校 ABC。SO_ACCEPT 用于连接。ดู TV ที่บ้าน。返回 -1。Linux- 内核", {}};
     for (const auto& [e, f] : EncodingsAndForms()) {
         SCOPED_TRACE(std::string(EncodingName(e)) + ", " + NormalFormName(f));
         const UnicodeString file = WriteText(touching, e, f);
@@ -278,10 +281,11 @@ TEST_F(ManyScriptsApiTest, AWordOfAnotherScriptTouchingARunIsAWordOfItsOwn) {
         EXPECT_TRUE(rows == ShownRows(WriteText(spaced, e, f)));
         EXPECT_EQ(rows.count(u"LINUX"), 1u);
         EXPECT_EQ(rows.count(u"TV"), 1u);
+        EXPECT_EQ(rows.count(u"返回"), 1u);
         const std::map<std::u16string, std::int32_t> hits =
-            HitsOfEach(file, {u"linux", u"abc", u"accept", u"tv"});
+            HitsOfEach(file, {u"linux", u"abc", u"accept", u"tv", u"内核"});
         for (const auto& [word, n] : hits)
-            EXPECT_EQ(n, 1) << Utf16ToUtf8(word);
+            EXPECT_EQ(n, word == u"linux" ? 2 : 1) << Utf16ToUtf8(word);
     }
 }
 

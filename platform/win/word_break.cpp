@@ -80,8 +80,8 @@ icu::BreakIterator* WordBreaker() {
 }
 
 // A letter or digit outside those scripts: a word of its own where it
-// touches a run of them ("Linux" in "用Linux系统", "3" in "3月"), as the
-// dictionary break cuts there.
+// touches a run of them ("Linux" in "用Linux系统", "3" in "3月") or is
+// joined to it by a hyphen, as the dictionary break cuts there.
 bool IsOtherWordCharacter(UChar32 c) {
     return (U_GET_GC_MASK(c) & (U_GC_L_MASK | U_GC_N_MASK)) != 0 && !IsDictionaryLetter(c);
 }
@@ -100,6 +100,25 @@ bool OtherWordCharacterAt(std::u16string_view text, size_t at) {
     UChar32 c = 0;
     U16_NEXT(text.data(), at, text.size(), c);
     return IsOtherWordCharacter(c);
+}
+
+// The hyphens that join the words on either side of them.
+bool IsJoiningHyphen(char16_t u) {
+    return u == u'-' || u == 0x2010 || u == 0x2011;
+}
+
+// Whether a run starting at `at` is joined to a word of another script
+// before it, touching or across a hyphen ("Linux-内核").
+bool JoinedToAWordBefore(std::u16string_view text, size_t at) {
+    return OtherWordCharacterBefore(text, at) ||
+           (at > 0 && IsJoiningHyphen(text[at - 1]) && OtherWordCharacterBefore(text, at - 1));
+}
+
+// Whether a run ending at `end` is joined to a word of another script or a
+// number after it, touching or across a hyphen ("返回-1").
+bool JoinedToAWordAfter(std::u16string_view text, size_t end) {
+    return OtherWordCharacterAt(text, end) ||
+           (end < text.size() && IsJoiningHyphen(text[end]) && OtherWordCharacterAt(text, end + 1));
 }
 
 } // namespace
@@ -157,7 +176,7 @@ bool SeparatedDictionaryWords(std::u16string_view text, std::u16string& out, std
         size_t end = next;
         while (end < text.size() && StartsDictionaryLetter(text, end, next))
             end = next;
-        if (OtherWordCharacterBefore(text, i))
+        if (JoinedToAWordBefore(text, i))
             cut_before(i);
         UErrorCode status = U_ZERO_ERROR;
         UText* run = utext_openUChars(nullptr, reinterpret_cast<const UChar*>(text.data() + i),
@@ -170,7 +189,7 @@ bool SeparatedDictionaryWords(std::u16string_view text, std::u16string& out, std
                 cut_before(i + static_cast<size_t>(cut));
         }
         utext_close(run);
-        if (OtherWordCharacterAt(text, end))
+        if (JoinedToAWordAfter(text, end))
             cut_before(end);
         i = end;
     }
