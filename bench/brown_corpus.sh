@@ -62,12 +62,7 @@ ensure_brown() {
     brown_texts_or_exit "$corpus" "${copies[@]}"
 }
 
-if [[ -n "${KN_BENCH_BIN:-}" ]]; then
-    bin=$KN_BENCH_BIN build=$KN_BENCH_BIN
-else
-    build=$(release_build "$root" build-bench-brown engine_api korvane bench_engine_api_host)
-    bin="$build/bin"
-fi
+product_programs "$root" build-bench-brown engine_api korvane bench_engine_api_host
 ensure_brown
 one=$corpus/plain/one x20=$corpus/plain/x20 x100=$corpus/plain/x100
 echo "corpus (plain text): $(find "$one" -name '*.txt' | wc -l) texts, $(du -sh "$one" | cut -f1);" \

@@ -24,11 +24,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 corpus=${1:-/tmp/perfA_corpus/plain/one}
 target_mb=200
 
-if [[ -n "${KN_BENCH_BIN:-}" ]]; then
-    bin=$KN_BENCH_BIN
-else
-    bin="$(release_build "$root" build-bench-viewer korvane byteview)/bin"
-fi
+product_programs "$root" build-bench-viewer korvane byteview
 with_controller_cleanup
 prepare_home "$bin" "$work"
 

@@ -26,12 +26,7 @@ corpus=${1:-${TMPDIR:-/tmp}/korvane-brown}
 goal_bytes=300
 word=the
 
-if [[ -n "${KN_BENCH_BIN:-}" ]]; then
-    bin=$KN_BENCH_BIN build=$KN_BENCH_BIN
-else
-    build=$(release_build "$root" build-bench-brown engine_api korvane bench_engine_api_host)
-    bin="$build/bin"
-fi
+product_programs "$root" build-bench-brown engine_api korvane bench_engine_api_host
 brown_texts_or_exit "$corpus" 20 100
 echo "cores: $(nproc); CPU: $(lscpu | sed -n 's/^Model name: *//p' | head -1); memory:" \
     "$(free -g | awk '/^Mem:/ { print $2 " GB" }'); build: $build"

@@ -21,6 +21,18 @@ release_build() {
     echo "$build"
 }
 
+# product_programs <root> <own build folder name> <targets...>
+# Sets bin and build to the programs measured: the folder KN_BENCH_BIN
+# names, else a release build of the targets (release_build).
+product_programs() {
+    if [[ -n "${KN_BENCH_BIN:-}" ]]; then
+        bin=$KN_BENCH_BIN build=$KN_BENCH_BIN
+    else
+        build=$(release_build "$@")
+        bin="$build/bin"
+    fi
+}
+
 # require_programs <bin folder> <programs...>: stops the benchmark when a
 # program to be measured is not built there.
 require_programs() {

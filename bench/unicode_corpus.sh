@@ -38,12 +38,7 @@ debian_packages=(manpages-ru libreoffice-help-ru fortunes-ru mueller7-dict manpa
 poems_package=chinese-poetry@2.0.1
 poems_sha1=b6e7e60d0accac7c723d066a5c360549aab8299d
 
-if [[ -n "${KN_BENCH_BIN:-}" ]]; then
-    bin=$KN_BENCH_BIN build=$KN_BENCH_BIN
-else
-    build=$(release_build "$root" build-bench-unicode engine_api korvane bench_engine_api_host)
-    bin="$build/bin"
-fi
+product_programs "$root" build-bench-unicode engine_api korvane bench_engine_api_host
 require_programs "$bin" korvane bench_engine_api_host
 
 make_corpus() {
