@@ -119,6 +119,19 @@ protected:
         controller_ = static_cast<HWND>(std::stoul(ControllerLines().front().substr(6)));
         ASSERT_TRUE(WaitUntil([&] { return GetShellWnd() == controller_; }));
     }
+    // The controller started to fill the settings' defaults, and every word
+    // near a line wanted as a collocate, however rare: `wanted` gets the
+    // settings now in force, `before` those to put back.
+    void WantEveryCollocate(TConcSettingsRec32& wanted, TConcSettingsRec32& before) {
+        StartController();
+        ReadSettingsAndSetupWindowMessaging(12345 * 256 + 1, nullptr, nullptr);
+        GetConcSaveRec(before);
+        wanted = before;
+        wanted.min_coll_freq = 1;
+        wanted.min_colloc_texts = 1;
+        wanted.min_coll_len = 1;
+        SetConcSaveRec(wanted);
+    }
     UnicodeString RecordFile() const { return Path(u"controller.txt"); }
     std::vector<std::string> ControllerLines() const {
         std::vector<std::string> lines;

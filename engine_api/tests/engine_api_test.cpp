@@ -356,17 +356,10 @@ TEST_F(EngineApiTest, AListedFileIsLookedAtWhenFirstAskedForAndOneGoneSinceIsPas
 TEST_F(EngineApiTest, TheSearchAndTheCollocatesAgreeOnWordsSoTheCentreCountEqualsTheLines) {
     Write(u"c/g.txt", "The government-owned bank lent to the government. The government's plan failed. "
                       "And a government - with spaces.");
-    // The controller fills the settings' defaults, with the collocates wanted.
-    StartController();
-    ReadSettingsAndSetupWindowMessaging(12345 * 256 + 1, nullptr, nullptr);
-    TConcSettingsRec32 conc{};
-    GetConcSaveRec(conc);
-    const TConcSettingsRec32 conc_before = conc;
     // Every word near a line makes a row, however rare.
-    conc.min_coll_freq = 1;
-    conc.min_colloc_texts = 1;
-    conc.min_coll_len = 1;
-    SetConcSaveRec(conc);
+    TConcSettingsRec32 conc{};
+    TConcSettingsRec32 conc_before{};
+    WantEveryCollocate(conc, conc_before);
     TTextsett_rec32 text{};
     GetTextSettings(text);
     const TTextsett_rec32 before = text;

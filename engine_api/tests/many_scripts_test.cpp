@@ -105,6 +105,27 @@ protected:
         return hits;
     }
 
+    // The clusters of `words` words the library saves from the index at
+    // `tokens` into `list`, read back, each with its frequency; none, with a
+    // failure, when they are not saved.
+    std::map<std::u16string, std::int32_t> SavedClusters(std::int32_t words, const UnicodeString& tokens,
+                                                         const UnicodeString& list) {
+        std::map<std::u16string, std::int32_t> rows;
+        std::filesystem::remove(Utf16ToUtf8(list));
+        if (ComputeDevoDoreClusters(words, tokens.c_str(), list.c_str()) != -1) {
+            ADD_FAILURE() << "the clusters were not saved: " << Utf16ToUtf8(Global_FailureMessage);
+            return rows;
+        }
+        T_WholeDevodoreHolder clusters(nullptr, nullptr, lt_word_list, false, false, nullptr, nullptr);
+        if (!clusters.ReadWholeFromFile(list, 0).b1) {
+            ADD_FAILURE() << "the clusters saved do not read back";
+            return rows;
+        }
+        for (std::int32_t i = 0; i < clusters.WLWords().Count(); ++i)
+            rows[clusters.WLWords().GetSomeWordAsString(i, 1)] = clusters.WLWords().Entry(i)->data.f;
+        return rows;
+    }
+
     // The language of the texts; 0 for the default one.
     void ChooseLanguage(std::uint32_t lcid) {
         TTextsett_rec32 settings{};
@@ -313,14 +334,7 @@ TEST_F(ManyScriptsApiTest, AnIndexOfAChineseTextCountsItsWordsAndClustersThem) {
         ASSERT_EQ(ComputeDevoDore(0, 0, u""), -1);
         ASSERT_EQ(ComputeDevoDoreIndex(O(u"zh.tokens").c_str()), -1);
         EXPECT_EQ(GetDevodoreCount(), ExpectedWords(*chinese).Types());
-        std::filesystem::remove(Utf16ToUtf8(O(u"zh.lst")));
-        ASSERT_EQ(ComputeDevoDoreClusters(3, O(u"zh.tokens").c_str(), O(u"zh.lst").c_str()), -1)
-            << Utf16ToUtf8(Global_FailureMessage);
-        T_WholeDevodoreHolder clusters(nullptr, nullptr, lt_word_list, false, false, nullptr, nullptr);
-        ASSERT_TRUE(clusters.ReadWholeFromFile(O(u"zh.lst"), 0).b1);
-        std::map<std::u16string, std::int32_t> rows;
-        for (std::int32_t i = 0; i < clusters.WLWords().Count(); ++i)
-            rows[clusters.WLWords().GetSomeWordAsString(i, 1)] = clusters.WLWords().Entry(i)->data.f;
+        const std::map<std::u16string, std::int32_t> rows = SavedClusters(3, O(u"zh.tokens"), O(u"zh.lst"));
         std::string seen;
         for (const auto& [cluster, f] : rows)
             seen += Utf16ToUtf8(cluster) + " " + std::to_string(f) + "; ";
@@ -338,16 +352,9 @@ TEST_F(ManyScriptsApiTest, TheCollocatesOfAChineseWordAreWordsOfTheText) {
     const auto chinese =
         std::find_if(texts.begin(), texts.end(), [](const auto& t) { return t.name == "chinese"; });
     ASSERT_NE(chinese, texts.end());
-    // The controller fills the settings' defaults, with the collocates wanted.
-    StartController();
-    ReadSettingsAndSetupWindowMessaging(12345 * 256 + 1, nullptr, nullptr);
     TConcSettingsRec32 conc{};
-    GetConcSaveRec(conc);
-    const TConcSettingsRec32 conc_before = conc;
-    conc.min_coll_freq = 1;
-    conc.min_colloc_texts = 1;
-    conc.min_coll_len = 1;
-    SetConcSaveRec(conc);
+    TConcSettingsRec32 conc_before{};
+    WantEveryCollocate(conc, conc_before);
     const UnicodeString file = WriteText(*chinese, TCorpusEncoding::Utf16Le);
     const TWordCount words = ExpectedWords(*chinese);
     const std::vector<float> lines = Zudedevance(file, "学校");
@@ -506,14 +513,9 @@ TEST_F(ManyScriptsApiTest, AnIndexCountsTheWordsOfACyrillicTextAndListsItsCluste
         EXPECT_EQ(GetDevodoreCount(), CountWords(russian->utf8).Types());
         ASSERT_EQ(ComputeDevoDoreIndex(O(u"ru.tokens").c_str()), -1);
         EXPECT_EQ(GetDevodoreCount(), CountWords(russian->utf8).Types());
-        std::filesystem::remove(Utf16ToUtf8(O(u"ru.lst")));
-        ASSERT_EQ(ComputeDevoDoreClusters(2, O(u"ru.tokens").c_str(), O(u"ru.lst").c_str()), -1)
-            << Utf16ToUtf8(Global_FailureMessage);
-        T_WholeDevodoreHolder clusters(nullptr, nullptr, lt_word_list, false, false, nullptr, nullptr);
-        ASSERT_TRUE(clusters.ReadWholeFromFile(O(u"ru.lst"), 0).b1);
         std::map<std::u16string, std::int32_t> rows;
-        for (std::int32_t i = 0; i < clusters.WLWords().Count(); ++i)
-            rows[Upper(clusters.WLWords().GetSomeWordAsString(i, 1))] = clusters.WLWords().Entry(i)->data.f;
+        for (const auto& [cluster, f] : SavedClusters(2, O(u"ru.tokens"), O(u"ru.lst")))
+            rows[Upper(cluster)] = f;
         EXPECT_TRUE(rows == expected) << "the clusters differ from the count by hand";
     }
 }
