@@ -275,14 +275,8 @@ bool T_WholeDevodoreHolder::MakeDevodore(TKNFileDetails& DataToProcess, TBatchMo
         // On several threads where they give what one would, else in turn.
         fLastRunThreads = 1;
         const std::int32_t threads = ThreadsForRun(DataToProcess, ABatchMode, type_of_list);
-        // A run that meets its first UTF-16 text among one-byte ones is
-        // counted on threads again, each text read as one tree reads it.
-        std::int32_t first_wide = -1;
         const bool threaded =
-            threads >= 2 &&
-            (CountedTextsOnThreads(DataToProcess, *tree, threads, texts_read, -1, &first_wide) ||
-             (first_wide >= 0 &&
-              CountedTextsOnThreads(DataToProcess, *tree, threads, texts_read, first_wide)));
+            threads >= 2 && CountedTextsOnThreads(DataToProcess, *tree, threads, texts_read);
         if (!threaded)
             texts_read = CountTheTexts(DataToProcess, ABatchMode, type_of_list, *tree, zip_name);
         // After the last text: the one list of the run is finished; a batch of

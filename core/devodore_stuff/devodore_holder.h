@@ -293,14 +293,11 @@ private:
                                TKorvaneList type_of_list) const;
     // The chosen texts counted on worker threads, each into a tree of its
     // own, and taken into the run in text order; the words of the trees
-    // become the main list's rows. False, with nothing of the run kept, when
-    // the run must be counted in turn instead, or counted on threads again
-    // knowing its first UTF-16 text: that text's number is then left in
-    // first_wide_met. Texts from first_wide on (when not negative) are read
-    // as one tree reads them after turning to UTF-16 at it.
+    // become the main list's rows. One-byte texts and UTF-16 ones may be
+    // mixed: the trees are joined in UTF-16. False, with nothing of the run
+    // kept, when the run must be counted in turn instead.
     bool CountedTextsOnThreads(TKNFileDetails& DataToProcess, TDevodoreTree& tree, std::int32_t threads,
-                               std::int32_t& texts_read, std::int32_t first_wide = -1,
-                               std::int32_t* first_wide_met = nullptr);
+                               std::int32_t& texts_read);
     bool SaveDevodoreSettings(TStream& Stream);
     bool ReadDevodoreSettings(TStream& Stream);
     bool ReadWordListSections(TStream& Stream);

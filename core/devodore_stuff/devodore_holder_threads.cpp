@@ -191,9 +191,8 @@ std::int32_t T_WholeDevodoreHolder::ThreadsForRun(TKNFileDetails& DataToProcess,
 // outcomes they hand to the interface thread.
 class T_WholeDevodoreHolder::TThreadedCount {
 public:
-    TThreadedCount(T_WholeDevodoreHolder& holder, TKNFileDetails& files, TDevodoreTree& tree,
-                   std::int32_t first_wide)
-        : fHolder(holder), fFiles(files), fTree(tree), fFirstWide(first_wide) {}
+    TThreadedCount(T_WholeDevodoreHolder& holder, TKNFileDetails& files, TDevodoreTree& tree)
+        : fHolder(holder), fFiles(files), fTree(tree) {}
     ~TThreadedCount() { StopWorkers(); }
     TThreadedCount(const TThreadedCount&) = delete;
     TThreadedCount& operator=(const TThreadedCount&) = delete;
@@ -241,9 +240,6 @@ private:
     TDevodoreTree& fTree;
     std::vector<std::int64_t> fStartBytes;
     bool fPrecomposed = false;
-    // The first UTF-16 text, from which on every text is read as UTF-16 (as
-    // one tree, turned UTF-16 at it, reads them); negative while unknown.
-    std::int32_t fFirstWide = -1;
     std::vector<std::unique_ptr<TCountWorker>> fWorkers;
     std::vector<std::thread> fRunning;
     // The texts handed out to the workers and their tallies, shared
@@ -374,8 +370,6 @@ void T_WholeDevodoreHolder::TThreadedCount::CountOne(TCountWorker& w, std::int32
     const Tone_text_stats_rec_old_base before = tree.fOverall_Stats.base;
     const std::int32_t running_before = h.fDevodoreCounts.full_token_count;
     tree.OverallSteps = &tally.steps;
-    if (fFirstWide >= 0)
-        h.Must_Use_Unicode = i >= fFirstWide;
     tally.counted = h.MadeOneFileDevodore(i, Texts(), d, d.Path, lt_word_list, tree, fPrecomposed);
     const Tone_text_stats_rec_old_base& after = tree.fOverall_Stats.base;
     tally.changes = h.TKorvaneholder::filechanges;
@@ -595,9 +589,8 @@ private:
 } // namespace
 
 bool T_WholeDevodoreHolder::CountedTextsOnThreads(TKNFileDetails& DataToProcess, TDevodoreTree& tree,
-                                                  std::int32_t threads, std::int32_t& texts_read,
-                                                  std::int32_t first_wide, std::int32_t* first_wide_met) {
-    TThreadedCount count(*this, DataToProcess, tree, first_wide);
+                                                  std::int32_t threads, std::int32_t& texts_read) {
+    TThreadedCount count(*this, DataToProcess, tree);
     if (!count.GatheredTexts())
         return false;
     count.MakeWorkers(threads);
@@ -618,25 +611,16 @@ bool T_WholeDevodoreHolder::CountedTextsOnThreads(TKNFileDetails& DataToProcess,
     // Whether texts left the trees in both forms one tree joins.
     bool mixed_forms = false;
     // Whether the run, in `form` after its first text, takes the text's
-    // form as one tree would. Before the first UTF-16 text is known, every
-    // text must leave the form of the first; after, the texts before it are
-    // one-byte, as the first, and the others UTF-16.
-    const auto took_form = [&](const TTextTally& t, std::int32_t i) {
-        if (first_wide < 0) {
-            if (t.form == form)
-                return true;
-            // A text of the other form one tree joins: the trees are turned
-            // to UTF-16 at the end, as long as their one-byte words are
-            // ASCII, which reads the same in both forms.
-            if (!form.Joinable() || !t.form.Joinable())
-                return false;
-            mixed_forms = true;
+    // form: its own, or the other form one tree joins, the trees then being
+    // turned to UTF-16 at the end (as long as their one-byte words are
+    // ASCII, which reads the same in both forms).
+    const auto took_form = [&](const TTextTally& t) {
+        if (t.form == form)
             return true;
-        }
-        if (i >= first_wide)
-            return t.form == TRunForm::Utf16();
+        if (!form.Joinable() || !t.form.Joinable())
+            return false;
         mixed_forms = true;
-        return t.form == form;
+        return true;
     };
     UnicodeString last_name;
     T1ChosenFileAlteredFields last_changes{};
@@ -658,12 +642,7 @@ bool T_WholeDevodoreHolder::CountedTextsOnThreads(TKNFileDetails& DataToProcess,
             const std::unique_ptr<TTextTally> t = count.NextTally(i, yield);
             if (i == 0)
                 form = t->form;
-            if (!t->counted || t->raised || !took_form(*t, i) || t->start_byte != bytes_done) {
-                // The first UTF-16 text among one-byte ones (or a one-byte
-                // text after a first UTF-16 one): counted again knowing it.
-                if (first_wide < 0 && first_wide_met != nullptr && t->counted && !t->raised &&
-                    t->start_byte == bytes_done && form.Joinable() && t->form.Joinable())
-                    *first_wide_met = form == TRunForm::Utf16() ? 0 : i;
+            if (!t->counted || t->raised || !took_form(*t) || t->start_byte != bytes_done) {
                 // A text cut short by a stop ends the run as on one thread.
                 kept = global_panic_state != panic_no_panic;
                 break;
