@@ -368,12 +368,17 @@ void RaiseAndActivate(QWidget& window) {
 // The controller hides its progress window when told the run has ended;
 // that window may have had the focus, and the desktop then hands it back to
 // the controller's main window as it goes, which may come after this
-// window's request. For a moment the request is made again whenever the
-// window has lost the focus.
+// window's request. For a moment the request is made again whenever
+// another program's window has taken the focus. A window of this program
+// that has it (a dialog the user opened from the lines) keeps it, and the
+// looks end.
 void BringToFrontWhileSettling(QPointer<QWidget> window, int looks_left) {
     if (window == nullptr || !window->isVisible())
         return;
-    if (!window->isActiveWindow())
+    const QWidget* active = QApplication::activeWindow();
+    if (active != nullptr && active != window)
+        return;
+    if (active == nullptr)
         RaiseAndActivate(*window);
     if (looks_left > 1)
         QTimer::singleShot(kFrontLookMilliseconds, window,
