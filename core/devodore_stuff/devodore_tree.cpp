@@ -502,25 +502,43 @@ void TDevodoreTree::Do_Deleting(anything_ptr& item) {
 void TDevodoreTree::ConvertToUnicode() {
     if (already_converted_to_Unicode)
         return;
-    ForgetCachedWords();
     temp_codepage = static_cast<int32_t>(LCIDToCodePage(fLCID));
+    // A tree done counting has let its table go already, and its words kept
+    // out of the tree stay out: turned where they lie, they cost no descent
+    // and no node each, and their order is put together only when gathered.
+    if (fCountingOver)
+        TurnWordsOutOfTreeToUnicode();
+    else
+        ForgetCachedWords();
     TDevodoreParentTree::ConvertToUnicode();
 }
 
 void TDevodoreTree::ReplaceWithUnicode(anything_ptr& item) {
-    auto* rec = item ? static_cast<Devodore_tree_rec*>(item->this_) : nullptr;
-    if (rec == nullptr)
-        return;
+    if (auto* rec = item ? static_cast<Devodore_tree_rec*>(item->this_) : nullptr)
+        TurnRecordToUnicode(*rec);
+}
+
+void TDevodoreTree::TurnWordsOutOfTreeToUnicode() {
+    std::vector<Devodore_tree_rec*> words;
+    AppendRecordsOutOfTree(words);
+    for (Devodore_tree_rec* rec : words)
+        TurnRecordToUnicode(*rec);
+}
+
+void TDevodoreTree::TurnRecordToUnicode(Devodore_tree_rec& rec) {
     const uint32_t cp = static_cast<uint32_t>(temp_codepage);
-    for (void** field : {&rec->w, &rec->prefixo_or_tag, &rec->suffixo}) {
+    for (void** field : {&rec.w, &rec.prefixo_or_tag, &rec.suffixo}) {
         if (*field == nowt)
             continue; // the shared empty text reads as empty in both forms
         const std::u16string wide = PrecomposedText(WideOf(cp, static_cast<const char*>(*field)));
+        if (field == &rec.w && rec.w_in_arena) {
+            // The word's UTF-16 text joins its 8-bit one in the arena, where
+            // both stay until the tree is emptied.
+            KeepWordText(rec, wide.c_str(), true);
+            continue;
+        }
         void* copy = CheckedNewLenPchar(wide.c_str(), static_cast<int32_t>(wide.size()));
-        if (field == &rec->w && rec->w_in_arena)
-            rec->w_in_arena = false; // the 8-bit text stays in the arena until it goes
-        else
-            DeletePAnsichar(static_cast<char*>(*field));
+        DeletePAnsichar(static_cast<char*>(*field));
         *field = copy;
     }
 }
@@ -1554,27 +1572,37 @@ bool TDevodoreTree::SortedByLeadingUnits(std::vector<Devodore_tree_rec*>::iterat
     return true;
 }
 
-std::vector<Devodore_tree_rec*> TDevodoreTree::WordsInOrder() {
+std::vector<Devodore_tree_rec*> TDevodoreTree::WordsAsKept() {
     std::vector<Devodore_tree_rec*> words;
     words.reserve(static_cast<std::size_t>(TypesCounted()));
     fCollected = &words;
     Traverse(TDo_Something::Of<&TDevodoreTree::CollectWord>(this));
     fCollected = nullptr;
+    if (fOutOfTreeCount != 0)
+        AppendRecordsOutOfTree(words);
+    return words;
+}
+
+std::vector<Devodore_tree_rec*> TDevodoreTree::WordsInOrder() {
+    std::vector<Devodore_tree_rec*> words = WordsAsKept();
     if (fOutOfTreeCount != 0) {
         // Put in order once, in place of a descent per word type.
-        const std::size_t in_tree = words.size();
-        AppendRecordsOutOfTree(words);
-        const auto before = [this](Devodore_tree_rec* a, Devodore_tree_rec* b) {
-            return CompareDevodoreTreeItems(a, b) < 0;
-        };
-        const auto first = words.begin() + static_cast<std::ptrdiff_t>(in_tree);
-        const bool wide = TreeInUnicode();
-        if (!SortedByLeadingUnits(first, words.end(), wide))
-            std::sort(first, words.end(), before);
-        std::inplace_merge(words.begin(), words.begin() + static_cast<std::ptrdiff_t>(in_tree), words.end(),
-                           before);
+        const auto first = words.end() - static_cast<std::ptrdiff_t>(fOutOfTreeCount);
+        PutInOrder(first, words.end());
+        std::inplace_merge(words.begin(), first, words.end(),
+                           [this](Devodore_tree_rec* a, Devodore_tree_rec* b) {
+                               return CompareDevodoreTreeItems(a, b) < 0;
+                           });
     }
     return words;
+}
+
+void TDevodoreTree::PutInOrder(std::vector<Devodore_tree_rec*>::iterator first,
+                               std::vector<Devodore_tree_rec*>::iterator last) {
+    if (!SortedByLeadingUnits(first, last, TreeInUnicode()))
+        std::sort(first, last, [this](Devodore_tree_rec* a, Devodore_tree_rec* b) {
+            return CompareDevodoreTreeItems(a, b) < 0;
+        });
 }
 
 bool TDevodoreTree::MadeARowOf(Devodore_tree_rec* rec) {

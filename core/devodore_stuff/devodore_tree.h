@@ -317,6 +317,13 @@ public:
     bool MadeARowOf(Devodore_tree_rec* rec);
     // The records of the words counted, seeds left out, in the tree's order.
     std::vector<Devodore_tree_rec*> WordsInOrder();
+    // The same records as they are kept: those in the tree in its order,
+    // then those kept out of it in the order first met.
+    std::vector<Devodore_tree_rec*> WordsAsKept();
+    // Records of words counted (of this tree or of another in its text
+    // form) put in the tree's order.
+    void PutInOrder(std::vector<Devodore_tree_rec*>::iterator first,
+                    std::vector<Devodore_tree_rec*>::iterator last);
     // Frees the table of words already counted (a tree that counts no more
     // needs it no longer); counting after it only builds the table again.
     void ReleaseWordCache();
@@ -481,6 +488,11 @@ private:
     // they would have gone), for good: from here on the table may forget
     // words or be out of use.
     void PutWordsIntoTree();
+    // The words kept out of the tree turned to UTF-16 where they lie.
+    void TurnWordsOutOfTreeToUnicode();
+    // The record's texts in UTF-16, as the tree's code page reads its 8-bit
+    // ones.
+    void TurnRecordToUnicode(Devodore_tree_rec& rec);
     // The words kept out of the tree are freed (the tree is being emptied).
     void FreeWordsOutOfTree();
     // Set when the table is let go: counting again first puts the words

@@ -175,6 +175,19 @@ protected:
         return Read(file);
     }
 
+    // The texts' list saved from a run kept on kThreads threads as from a
+    // run on one thread.
+    void ExpectSavedOnThreadsAsOnOne(const std::vector<std::u16string>& names) {
+        const std::string one = SavedList(names, 1, u"one.lst");
+        const std::int32_t rows = last_rows_;
+        ASSERT_GT(rows, 20);
+        const std::string many = SavedList(names, kThreads, u"many.lst");
+        EXPECT_EQ(last_threads_, kThreads);
+        EXPECT_EQ(last_rows_, rows);
+        ASSERT_EQ(many.size(), one.size());
+        EXPECT_TRUE(many == one);
+    }
+
     std::unique_ptr<TTextTagHandler> tags_;
     // Texts chosen, then gone before the count.
     std::vector<std::u16string> removed_;
@@ -350,15 +363,50 @@ TEST_F(DevodoreThreadsTest, AsciiTextsAmongUtf16OnesAreCountedOnThreadsAndSaveAs
     for (const TForm form : {TForm::mixed, TForm::mixed_wide_first}) {
         SCOPED_TRACE(form == TForm::mixed ? "a one-byte text first" : "a UTF-16 text first");
         const std::vector<std::u16string> names = WriteCorpus(form);
-        const std::string one = SavedList(names, 1, u"one.lst");
-        const std::int32_t rows = last_rows_;
-        ASSERT_GT(rows, 20);
-        const std::string many = SavedList(names, kThreads, u"many.lst");
-        EXPECT_EQ(last_threads_, kThreads);
-        EXPECT_EQ(last_rows_, rows);
-        ASSERT_EQ(many.size(), one.size());
-        EXPECT_TRUE(many == one);
+        ExpectSavedOnThreadsAsOnOne(names);
     }
+}
+
+TEST_F(DevodoreThreadsTest, OneUtf16TextAmongOneByteOnesIsCountedOnThreadsAndSavesAsOnOne) {
+    // With a single UTF-16 text, most threads count one-byte texts alone
+    // and their trees turn to UTF-16 only once counting is over, the words
+    // of the UTF-16 text met on one thread only; the text first, amid the
+    // others or last.
+    if (std::thread::hardware_concurrency() < 2)
+        GTEST_SKIP() << "one core: every run is on one thread";
+    for (const int wide : {0, kTexts / 2, kTexts - 1}) {
+        SCOPED_TRACE(testing::Message() << "UTF-16 text " << wide);
+        std::vector<std::u16string> names;
+        for (int n = 0; n < kTexts; ++n) {
+            const std::u16string name = Utf8ToUtf16("one" + std::to_string(n) + ".txt");
+            const TForm form = n == wide ? TForm::utf16 : TForm::ascii;
+            Write(name, Encoded(CorpusText(n, form), form, n));
+            names.push_back(name);
+        }
+        ExpectSavedOnThreadsAsOnOne(names);
+    }
+}
+
+TEST_F(DevodoreThreadsTest, WordsOfEveryThreadAndOfOneAloneJoinAsOnOneThread) {
+    // The threads' words are joined by their texts: words every thread
+    // meets, a word of each text alone, and words alike in their first
+    // bytes (as long as a word held whole in its look-up, or longer)
+    // that only their ends tell apart.
+    if (std::thread::hardware_concurrency() < 2)
+        GTEST_SKIP() << "one core: every run is on one thread";
+    std::vector<std::u16string> names;
+    for (int n = 0; n < kTexts; ++n) {
+        const std::string own =
+            std::string("own") + static_cast<char>('a' + n % 26) + static_cast<char>('a' + n / 26);
+        std::string text;
+        for (int i = 0; i <= n % 5; ++i)
+            text += "the commission commissioner commissioners commissi commissio " + own + " ";
+        text += n % 2 == 0 ? "interdisciplinary interdisciplinarity\n" : "interdisciplinarily\n";
+        const std::u16string name = Utf8ToUtf16("join" + std::to_string(n) + ".txt");
+        Write(name, text);
+        names.push_back(name);
+    }
+    ExpectSavedOnThreadsAsOnOne(names);
 }
 
 TEST_F(DevodoreThreadsTest, ARunThreadsCannotMatchIsCountedInTurnAndSavesTheSame) {
