@@ -114,7 +114,7 @@ struct PageInfo {
 std::mutex pages_mutex;
 std::map<uint32_t, PageInfo> pages;
 
-const PageInfo& Page(uint32_t code_page) {
+const PageInfo& PageUnderLock(uint32_t code_page) {
     std::lock_guard<std::mutex> lock(pages_mutex);
     auto it = pages.find(code_page);
     if (it != pages.end())
@@ -127,6 +127,20 @@ const PageInfo& Page(uint32_t code_page) {
             info.table = BuildSingleBytePage(c.get());
     }
     return pages.emplace(code_page, std::move(info)).first->second;
+}
+
+// Threads that convert many short texts at once (every word of a word
+// list) would wait on the lock in turn for each text: each thread keeps the
+// page it found last, which stays where it is, as a page once made is
+// never changed, moved or dropped.
+const PageInfo& Page(uint32_t code_page) {
+    thread_local uint32_t last_code_page = 0;
+    thread_local const PageInfo* last_page = nullptr;
+    if (last_page == nullptr || last_code_page != code_page) {
+        last_page = &PageUnderLock(code_page);
+        last_code_page = code_page;
+    }
+    return *last_page;
 }
 
 // A byte sequence the page does not define becomes U+FFFD. ICU's own

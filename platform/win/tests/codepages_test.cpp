@@ -3,9 +3,12 @@
 #include "platform/win/codepages.h"
 #include "platform/win/locale.h"
 
+#include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace kn {
@@ -22,6 +25,33 @@ TEST(CodePages, DecodesAndEncodesByWindowsNumber) {
     EXPECT_EQ(UnicodeToCodePage(1252, u"Ж"), "?");
     EXPECT_EQ(UnicodeToCodePage(1252, u"a\U0001F600b"), "a?b"); // one "?" per character
     EXPECT_EQ(UnicodeToCodePage(1250, u"Łódź"), "\xA3\xF3\x64\x9F");
+}
+
+TEST(CodePages, ThreadsConvertingInPagesOfTheirOwnAtOnceEachGetTheirOwnPage) {
+    // Each thread keeps the page it used last: threads at once, each
+    // going between two pages, must never be given another's.
+    struct TPage {
+        std::uint32_t code_page;
+        const char* bytes;
+        const char16_t* text;
+    };
+    const TPage pages[] = {{1253, "\xE1\xE2", u"αβ"},
+                           {1251, "\xE1\xE2", u"бв"},
+                           {1252, "\xE1\xE2", u"áâ"},
+                           {866, "\xE1\xE2", u"ст"}};
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < std::size(pages); ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 2000; ++i) {
+                const TPage& page = pages[(t + static_cast<std::size_t>(i % 2)) % std::size(pages)];
+                if (CodePageToUnicode(page.code_page, page.bytes) != page.text)
+                    ++wrong;
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(wrong.load(), 0);
 }
 
 TEST(CodePages, Utf8StraightToACodePageGivesWhatUtf16InBetweenGives) {
