@@ -23,7 +23,6 @@
 // form than both forms allow, one-byte texts of words beyond ASCII beside
 // UTF-16 ones, sizes that do not agree or a fault on a worker.
 #include "core/devodore_stuff/devodore_holder.h"
-#include "core/devodore_stuff/devodore_word_join.h"
 #include "core/input/TagHandlingGeneral.h"
 #include "core/input/shared_chosen_files.h"
 #include "core/input/worker_outcomes.h"
@@ -80,17 +79,14 @@ struct T_WholeDevodoreHolder::TTextTally {
     UnicodeString error_filename;
 };
 
-// A worker's own holder, tag handler and tree, and the tree's words, which
-// the worker gathers itself once no text is left for it: in the tree's
-// order when the tree met tags, else as the tree keeps them, to be joined
-// by their texts.
+// A worker's own holder, tag handler and tree, and the tree's words in
+// order, which the worker gathers itself once no text is left for it.
 struct T_WholeDevodoreHolder::TCountWorker {
     std::unique_ptr<TTextTagHandler> tags;
     std::unique_ptr<T_WholeDevodoreHolder> holder;
     std::unique_ptr<TDevodoreTree> tree;
     std::vector<Devodore_tree_rec*> words;
     bool words_gathered = false;
-    bool words_in_order = false;
 };
 
 namespace {
@@ -106,6 +102,15 @@ void AddStep(TText_stats_rec& s, double x) {
     s.std_dev = static_cast<float>(s.std_dev + (x - mean) * (x - mean) * m / (m + 1));
     s.mean = static_cast<float>((m * mean + x) / (m + 1));
     s.n = static_cast<std::int32_t>(m + 1);
+}
+
+void SumCounts(Devodore_tree_rec& into, const Devodore_tree_rec& from) {
+    into.f += from.f;
+    into.n_files += from.n_files;
+    // Counts widened here go on the heap and are freed with the record, as
+    // its tree's storage is not the merge's to take from.
+    for (std::size_t k = 0; k < into.division_freqs.size() && k < from.division_freqs.size(); ++k)
+        into.division_freqs.Add(k, from.division_freqs[k]);
 }
 
 // Runs job(i) for each i of `items`, each on a thread of its own but the
@@ -204,13 +209,6 @@ public:
     // The trees' words merged into the rows of the main list, and the
     // number of word types.
     std::int32_t MergedWordsIntoRows();
-    // Whether the trees' words, as gathered, can be joined by their texts:
-    // plain words all, in the run's text form.
-    bool WordsJoinable() const;
-    // The trees' words joined by their texts (WordsJoinable), in order.
-    std::vector<Devodore_tree_rec*> JoinedWords();
-    // The trees' words, each tree's in its order, merged in order.
-    std::vector<Devodore_tree_rec*> MergedWordsInOrder();
     // The workers' trees freed side by side, once their words are rows.
     void FreeTreesSideBySide();
     // Texts of both forms met: the trees still one-byte turned to UTF-16
@@ -353,9 +351,7 @@ void T_WholeDevodoreHolder::TThreadedCount::FinishWorker(TCountWorker& w) {
     w.tree->ReleaseWordCache();
     GiveFreedHeapPagesBack();
     try {
-        // Words of a tree without tags are put in order only once, joined.
-        w.words_in_order = w.tree->ATextHasTags;
-        w.words = w.words_in_order ? w.tree->WordsInOrder() : w.tree->WordsAsKept();
+        w.words = w.tree->WordsInOrder();
         w.words_gathered = true;
     } catch (...) {
         // Walked again on the interface thread, which meets the fault as a
@@ -399,96 +395,46 @@ T_WholeDevodoreHolder::TThreadedCount::NextTally(std::int32_t i, const TYieldHoo
 }
 
 std::int32_t T_WholeDevodoreHolder::TThreadedCount::MergedWordsIntoRows() {
-    // Each tree's words; equal words of several trees are one type, whose
-    // counts add up (a text is counted by one tree only).
+    // Each tree's words in their order; equal words of several trees are one
+    // type, whose counts add up (a text is counted by one tree only).
+    TWordLists words;
     for (auto& w : fWorkers) {
         if (!w->words_gathered) {
             w->words = w->tree->WordsInOrder();
-            w->words_in_order = true;
             w->words_gathered = true;
         }
+        words.push_back(&w->words);
         fTree.ATextHasTags = fTree.ATextHasTags || w->tree->ATextHasTags;
         fTree.has_affixes = fTree.has_affixes || w->tree->has_affixes;
     }
-    const std::vector<Devodore_tree_rec*> merged = WordsJoinable() ? JoinedWords() : MergedWordsInOrder();
-    // Room for a row per word type at once: grown a quarter at a time, the
-    // list would copy its slots over and over.
-    TKNEldestSister& list = *fTree.EldestSister;
-    const std::size_t room = static_cast<std::size_t>(list.Count()) + merged.size();
-    if (room > static_cast<std::size_t>(list.Capacity()) &&
-        room <= static_cast<std::size_t>(kMaxListCapacity))
-        list.SetCapacity(static_cast<std::int32_t>(room));
-    // A record that makes no row stays with its own tree, which frees it.
-    for (Devodore_tree_rec* rec : merged)
-        fTree.MadeARowOf(rec);
-    return static_cast<std::int32_t>(merged.size());
-}
-
-bool T_WholeDevodoreHolder::TThreadedCount::WordsJoinable() const {
-    if (fTree.ATextHasTags)
-        return false;
-    for (const auto& w : fWorkers)
-        if (!w->words.empty() &&
-            (w->tree->TreeInUnicode() != fTree.TreeInUnicode() || !AllPlainWords(w->words)))
-            return false;
-    return true;
-}
-
-std::vector<Devodore_tree_rec*> T_WholeDevodoreHolder::TThreadedCount::JoinedWords() {
-    // Each tree's words cut into a part per thread by their hashes, side by
-    // side; then each part of all trees joined, side by side, the trees in
-    // their order, so that a word's first tree keeps its record.
-    const bool wide = fTree.TreeInUnicode();
-    const std::size_t parts = fWorkers.size();
-    std::vector<std::vector<std::vector<THashedWord>>> by_tree(fWorkers.size());
-    std::vector<std::size_t> items(parts);
-    for (std::size_t k = 0; k < items.size(); ++k)
-        items[k] = k;
-    RunSideBySide(items, [&](std::size_t k) { by_tree[k] = WordsByPart(fWorkers[k]->words, wide, parts); });
-    std::vector<std::vector<Devodore_tree_rec*>> joined(parts);
-    RunSideBySide(items, [&](std::size_t p) {
-        std::vector<const std::vector<THashedWord>*> trees;
-        trees.reserve(by_tree.size());
-        for (const auto& tree_parts : by_tree)
-            trees.push_back(&tree_parts[p]);
-        joined[p] = JoinedPart(trees);
-    });
-    std::size_t types = 0;
-    for (const std::vector<Devodore_tree_rec*>& part : joined)
-        types += part.size();
-    std::vector<Devodore_tree_rec*> words;
-    words.reserve(types);
-    for (const std::vector<Devodore_tree_rec*>& part : joined)
-        words.insert(words.end(), part.begin(), part.end());
-    fTree.PutInOrder(words.begin(), words.end());
-    return words;
-}
-
-std::vector<Devodore_tree_rec*> T_WholeDevodoreHolder::TThreadedCount::MergedWordsInOrder() {
-    TWordLists words;
-    std::vector<std::size_t> unordered;
-    for (std::size_t k = 0; k < fWorkers.size(); ++k) {
-        if (!fWorkers[k]->words_in_order)
-            unordered.push_back(k);
-        words.push_back(&fWorkers[k]->words);
-    }
-    RunSideBySide(unordered, [this](std::size_t k) {
-        TCountWorker& w = *fWorkers[k];
-        w.tree->PutInOrder(w.words.begin(), w.words.end());
-        w.words_in_order = true;
-    });
-    // The common order cut into stretches, merged side by side, the
-    // stretches then joined in order.
+    // The common order cut into stretches, merged side by side; the rows
+    // are made here, stretch after stretch, in the order one tree's walk
+    // makes them.
     const std::vector<TWordBounds> cuts = StretchCuts(words, static_cast<std::int32_t>(fWorkers.size()));
     std::vector<std::vector<Devodore_tree_rec*>> merged(cuts.size() - 1);
     std::vector<std::size_t> stretches(merged.size());
     for (std::size_t j = 0; j < stretches.size(); ++j)
         stretches[j] = j;
     RunSideBySide(stretches, [&](std::size_t j) { merged[j] = MergedStretch(words, cuts[j], cuts[j + 1]); });
-    std::vector<Devodore_tree_rec*> all;
+    // Room for a row per word type at once: grown a quarter at a time, the
+    // list would copy its slots over and over.
+    std::size_t merged_types = 0;
     for (const std::vector<Devodore_tree_rec*>& stretch : merged)
-        all.insert(all.end(), stretch.begin(), stretch.end());
-    return all;
+        merged_types += stretch.size();
+    TKNEldestSister& list = *fTree.EldestSister;
+    const std::size_t room = static_cast<std::size_t>(list.Count()) + merged_types;
+    if (room > static_cast<std::size_t>(list.Capacity()) &&
+        room <= static_cast<std::size_t>(kMaxListCapacity))
+        list.SetCapacity(static_cast<std::int32_t>(room));
+    std::int32_t types = 0;
+    for (const std::vector<Devodore_tree_rec*>& stretch : merged)
+        for (Devodore_tree_rec* rec : stretch) {
+            ++types;
+            // A record that makes no row stays with its own tree, which
+            // frees it.
+            fTree.MadeARowOf(rec);
+        }
+    return types;
 }
 
 std::vector<T_WholeDevodoreHolder::TThreadedCount::TWordBounds>
@@ -551,7 +497,7 @@ std::vector<Devodore_tree_rec*> T_WholeDevodoreHolder::TThreadedCount::MergedStr
             return merged;
         for (const std::size_t k : holding_least) {
             if ((*words[k])[next[k]] != least)
-                SumWordCounts(*least, *(*words[k])[next[k]]);
+                SumCounts(*least, *(*words[k])[next[k]]);
             ++next[k];
         }
         merged.push_back(least);
@@ -562,8 +508,8 @@ bool T_WholeDevodoreHolder::TThreadedCount::TurnedTreesToUtf16() {
     for (const auto& w : fWorkers)
         if (w->tree->OneByteWordsBeyondAscii())
             return false;
-    // The records keep their places among the words gathered, their texts
-    // turned; ASCII words keep their order too.
+    // Each tree's words were gathered in its order, which for ASCII words is
+    // the UTF-16 order too; the records keep their places, their texts turned.
     std::vector<std::size_t> one_byte_trees;
     for (std::size_t k = 0; k < fWorkers.size(); ++k)
         if (!fWorkers[k]->tree->TreeInUnicode())

@@ -505,7 +505,7 @@ void TDevodoreTree::ConvertToUnicode() {
     temp_codepage = static_cast<int32_t>(LCIDToCodePage(fLCID));
     // A tree done counting has let its table go already, and its words kept
     // out of the tree stay out: turned where they lie, they cost no descent
-    // and no node each, and their order is put together only when gathered.
+    // and no node each.
     if (fCountingOver)
         TurnWordsOutOfTreeToUnicode();
     else
@@ -1572,37 +1572,27 @@ bool TDevodoreTree::SortedByLeadingUnits(std::vector<Devodore_tree_rec*>::iterat
     return true;
 }
 
-std::vector<Devodore_tree_rec*> TDevodoreTree::WordsAsKept() {
+std::vector<Devodore_tree_rec*> TDevodoreTree::WordsInOrder() {
     std::vector<Devodore_tree_rec*> words;
     words.reserve(static_cast<std::size_t>(TypesCounted()));
     fCollected = &words;
     Traverse(TDo_Something::Of<&TDevodoreTree::CollectWord>(this));
     fCollected = nullptr;
-    if (fOutOfTreeCount != 0)
-        AppendRecordsOutOfTree(words);
-    return words;
-}
-
-std::vector<Devodore_tree_rec*> TDevodoreTree::WordsInOrder() {
-    std::vector<Devodore_tree_rec*> words = WordsAsKept();
     if (fOutOfTreeCount != 0) {
         // Put in order once, in place of a descent per word type.
-        const auto first = words.end() - static_cast<std::ptrdiff_t>(fOutOfTreeCount);
-        PutInOrder(first, words.end());
-        std::inplace_merge(words.begin(), first, words.end(),
-                           [this](Devodore_tree_rec* a, Devodore_tree_rec* b) {
-                               return CompareDevodoreTreeItems(a, b) < 0;
-                           });
+        const std::size_t in_tree = words.size();
+        AppendRecordsOutOfTree(words);
+        const auto before = [this](Devodore_tree_rec* a, Devodore_tree_rec* b) {
+            return CompareDevodoreTreeItems(a, b) < 0;
+        };
+        const auto first = words.begin() + static_cast<std::ptrdiff_t>(in_tree);
+        const bool wide = TreeInUnicode();
+        if (!SortedByLeadingUnits(first, words.end(), wide))
+            std::sort(first, words.end(), before);
+        std::inplace_merge(words.begin(), words.begin() + static_cast<std::ptrdiff_t>(in_tree), words.end(),
+                           before);
     }
     return words;
-}
-
-void TDevodoreTree::PutInOrder(std::vector<Devodore_tree_rec*>::iterator first,
-                               std::vector<Devodore_tree_rec*>::iterator last) {
-    if (!SortedByLeadingUnits(first, last, TreeInUnicode()))
-        std::sort(first, last, [this](Devodore_tree_rec* a, Devodore_tree_rec* b) {
-            return CompareDevodoreTreeItems(a, b) < 0;
-        });
 }
 
 bool TDevodoreTree::MadeARowOf(Devodore_tree_rec* rec) {

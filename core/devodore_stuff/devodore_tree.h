@@ -317,13 +317,6 @@ public:
     bool MadeARowOf(Devodore_tree_rec* rec);
     // The records of the words counted, seeds left out, in the tree's order.
     std::vector<Devodore_tree_rec*> WordsInOrder();
-    // The same records as they are kept: those in the tree in its order,
-    // then those kept out of it in the order first met.
-    std::vector<Devodore_tree_rec*> WordsAsKept();
-    // Records of words counted (of this tree or of another in its text
-    // form) put in the tree's order.
-    void PutInOrder(std::vector<Devodore_tree_rec*>::iterator first,
-                    std::vector<Devodore_tree_rec*>::iterator last);
     // Frees the table of words already counted (a tree that counts no more
     // needs it no longer); counting after it only builds the table again.
     void ReleaseWordCache();

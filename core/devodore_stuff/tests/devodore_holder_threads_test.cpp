@@ -387,11 +387,9 @@ TEST_F(DevodoreThreadsTest, OneUtf16TextAmongOneByteOnesIsCountedOnThreadsAndSav
     }
 }
 
-TEST_F(DevodoreThreadsTest, WordsOfEveryThreadAndOfOneAloneJoinAsOnOneThread) {
-    // The threads' words are joined by their texts: words every thread
-    // meets, a word of each text alone, and words alike in their first
-    // bytes (as long as a word held whole in its look-up, or longer)
-    // that only their ends tell apart.
+TEST_F(DevodoreThreadsTest, WordsOfEveryThreadAndOfOneAloneMergeAsOnOneThread) {
+    // Words every thread meets, a word of each text alone, and words alike
+    // in their first bytes that only their ends tell apart.
     if (std::thread::hardware_concurrency() < 2)
         GTEST_SKIP() << "one core: every run is on one thread";
     std::vector<std::u16string> names;
