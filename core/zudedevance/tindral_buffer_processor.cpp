@@ -502,7 +502,6 @@ void TTindralBufferProcessor::OverlayReaderMarks(TSearchAndDoEngine& engine) {
 
 TTindralEntryRec TTindralBufferProcessor::NewLineRecord(const TSearchFound_Rec& found) const {
     TTindralEntryRec rec;
-    rec.sentinel = kTindralEntrySentinel;
     rec.extras = found.count_stats;
     rec.ExtraTindralEntryDatNum = 2;
     rec.byte_position =

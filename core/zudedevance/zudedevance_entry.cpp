@@ -293,13 +293,11 @@ void TZudedevanceEntry::ZeroTheDataRec() {
 
 const TTindralEntryRecExtraBase& TZudedevanceEntry::ExtraBlock() const {
     static const TTindralEntryRecExtraBase zero{};
-    return fData.ExtraBase ? *fData.ExtraBase : zero;
+    return fData.stored_rest ? fData.stored_rest->extra : zero;
 }
 
 TTindralEntryRecExtraBase& TZudedevanceEntry::EditableExtraBlock() {
-    if (!fData.ExtraBase)
-        fData.ExtraBase = new TTindralEntryRecExtraBase{};
-    return *fData.ExtraBase;
+    return EditableStoredRest(fData).extra;
 }
 
 TZudedevanceList* TZudedevanceEntry::OwnerList() const {
@@ -406,10 +404,8 @@ UnicodeString TZudedevanceEntry::ZudedevanceCharactersAroundMidpoint(std::int32_
 
 bool TZudedevanceEntry::SaveToStream(TStream& stream) {
     try {
-        fData.sentinel = kTindralEntrySentinel;
         fData.ExtraTindralEntryDatNum = 2;
-        fData.pExtraBase = 0;
-        bool ok = stream.WriteWhole(static_cast<const TTindralEntryRecBase&>(fData));
+        bool ok = stream.WriteWhole(StoredBlockOf(fData));
         ok = stream.WriteWhole(ExtraBlock()) && ok;
         // A list of a million rows is saved through one copy a thread.
         thread_local std::vector<char> line_scratch;
@@ -533,14 +529,16 @@ bool TZudedevanceEntry::ReadBody(TStream& stream) {
         if (!stream.ReadWhole(head, kOldestHeadBytes))
             return false;
         TakeOldestHead(head, fData);
-    } else if (!stream.ReadWhole(static_cast<TTindralEntryRecBase&>(fData))) {
-        return false;
+    } else {
+        TTindralEntryRecBase block;
+        if (!stream.ReadWhole(block))
+            return false;
+        TakeStoredBlock(block, fData);
+        if (version < 23)
+            fData.percent_of_file = block.spare_percent_of_file;
     }
-    fData.pExtraBase = 0;
     if (version >= kTindralEntryExtraBlockVersion && !ReadExtraBlock(stream))
         return false;
-    if (version < 23 && !oldest)
-        fData.percent_of_file = fData.spare_percent_of_file;
 
     TTindralFilenamelist* files = holder ? holder->SourceFiles() : nullptr;
     const std::int32_t n_files = files ? files->Count() : 0;
@@ -692,11 +690,102 @@ void FreeLineLists(TTindralEntryRec& rec) {
     delete rec.other_context_words;
     delete rec.tag_positions_in_line;
     TOuterSortPositions::Free(rec.outer_positions);
-    delete rec.ExtraBase;
+    delete rec.stored_rest;
     rec.other_context_words = nullptr;
     rec.tag_positions_in_line = nullptr;
     rec.outer_positions = nullptr;
-    rec.ExtraBase = nullptr;
+    rec.stored_rest = nullptr;
+}
+
+TTindralEntryRecStoredRest& EditableStoredRest(TTindralEntryRec& rec) {
+    if (!rec.stored_rest)
+        rec.stored_rest = new TTindralEntryRecStoredRest{};
+    return *rec.stored_rest;
+}
+
+TTindralEntryRecBase StoredBlockOf(const TTindralEntryRec& rec) {
+    TTindralEntryRecBase block{};
+    block.sentinel = kTindralEntrySentinel;
+    block.byte_position = rec.byte_position;
+    block.hit_characters = rec.hit_characters;
+    block.word_num = rec.word_num;
+    block.filenum_1_based_original = rec.filenum_1_based_original;
+    block.sw_number = rec.sw_number;
+    block.zudedevance_line_mean_word_rank = rec.zudedevance_line_mean_word_rank;
+    block.has_percent = rec.has_percent;
+    block.ExtraTindralEntryDatNum = rec.ExtraTindralEntryDatNum;
+    block.tag_context_sort_Ptrpos = rec.tag_context_sort_Ptrpos;
+    block.midpoint = rec.midpoint;
+    block.fixed_sort_positions = rec.fixed_sort_positions;
+    block.tag_context_distance_from_SW = rec.tag_context_distance_from_SW;
+    block.sw_starts = rec.sw_starts;
+    block.sw_finishes = rec.sw_finishes;
+    block.is_current_grid_row = rec.is_current_grid_row;
+    block.sw_contains_a_tag = rec.sw_contains_a_tag;
+    block.converted_to_Unicode = rec.converted_to_Unicode;
+    block.merge_num = rec.merge_num;
+    block.conc_line_chars = rec.conc_line_chars;
+    block.pExtraBase = 0;
+    block.percent_of_file = rec.percent_of_file;
+    block.context_word_span = rec.context_word_span;
+    block.tag_number_1_based = rec.tag_number_1_based;
+    block.textfile_date = rec.textfile_date;
+    block.extras = rec.extras;
+    if (const TTindralEntryRecStoredRest* rest = rec.stored_rest) {
+        block.spare_percent_of_file = rest->spare_percent_of_file;
+        block.spare_showing_empty_tag_by_SW = rest->spare_showing_empty_tag_by_SW;
+        std::memcpy(block.spare_bytes, rest->spare_bytes, sizeof block.spare_bytes);
+        std::memcpy(block.spare, rest->spare, sizeof block.spare);
+        std::memcpy(block.padding, rest->padding, sizeof block.padding);
+    }
+    return block;
+}
+
+namespace {
+
+bool AllZero(const std::uint8_t* bytes, std::size_t n) {
+    return std::all_of(bytes, bytes + n, [](std::uint8_t b) { return b == 0; });
+}
+
+} // namespace
+
+void TakeStoredBlock(const TTindralEntryRecBase& block, TTindralEntryRec& rec) {
+    rec.byte_position = block.byte_position;
+    rec.hit_characters = block.hit_characters;
+    rec.word_num = block.word_num;
+    rec.filenum_1_based_original = block.filenum_1_based_original;
+    rec.sw_number = block.sw_number;
+    rec.zudedevance_line_mean_word_rank = block.zudedevance_line_mean_word_rank;
+    rec.has_percent = block.has_percent;
+    rec.ExtraTindralEntryDatNum = block.ExtraTindralEntryDatNum;
+    rec.tag_context_sort_Ptrpos = block.tag_context_sort_Ptrpos;
+    rec.midpoint = block.midpoint;
+    rec.fixed_sort_positions = block.fixed_sort_positions;
+    rec.tag_context_distance_from_SW = block.tag_context_distance_from_SW;
+    rec.sw_starts = block.sw_starts;
+    rec.sw_finishes = block.sw_finishes;
+    rec.is_current_grid_row = block.is_current_grid_row;
+    rec.sw_contains_a_tag = block.sw_contains_a_tag;
+    rec.converted_to_Unicode = block.converted_to_Unicode;
+    rec.merge_num = block.merge_num;
+    rec.conc_line_chars = block.conc_line_chars;
+    rec.percent_of_file = block.percent_of_file;
+    rec.context_word_span = block.context_word_span;
+    rec.tag_number_1_based = block.tag_number_1_based;
+    rec.textfile_date = block.textfile_date;
+    rec.extras = block.extras;
+    const bool spares_zero = block.spare_percent_of_file == 0 && block.spare_showing_empty_tag_by_SW == 0 &&
+                             AllZero(block.spare_bytes, sizeof block.spare_bytes) &&
+                             AllZero(block.spare, sizeof block.spare) &&
+                             AllZero(block.padding, sizeof block.padding);
+    if (spares_zero && !rec.stored_rest)
+        return;
+    TTindralEntryRecStoredRest& rest = EditableStoredRest(rec);
+    rest.spare_percent_of_file = block.spare_percent_of_file;
+    rest.spare_showing_empty_tag_by_SW = block.spare_showing_empty_tag_by_SW;
+    std::memcpy(rest.spare_bytes, block.spare_bytes, sizeof rest.spare_bytes);
+    std::memcpy(rest.spare, block.spare, sizeof rest.spare);
+    std::memcpy(rest.padding, block.padding, sizeof rest.padding);
 }
 
 void ComputeTagSortNumbers(TTindralEntryRec& rec) {

@@ -63,8 +63,7 @@ struct TTindralEntryRecBase {
     std::uint8_t converted_to_Unicode;          // Boolean
     std::int32_t merge_num;
     std::int32_t conc_line_chars; // characters allocated for the line
-    // A 32-bit reference slot in the stored form: written 0, never read. The
-    // extra block lives in TTindralEntryRec::ExtraBase.
+    // A 32-bit reference slot: written 0, never read.
     std::uint32_t pExtraBase;
     float percent_of_file;
     std::uint8_t context_word_span; // TZudedevance_span, 0 for none
@@ -213,19 +212,47 @@ struct THighlightNumAndPos {
 };
 #pragma pack(pop)
 
-// A whole line record. The references exist only in memory; a record copied
-// from a row shares them, and the row owns them. A list left null is empty.
-struct TTindralEntryRec : TTindralEntryRecBase {
-    TTindralEntryRec() : TTindralEntryRecBase{} {}
+// What a stored record holds that a row made by a search leaves zero: the
+// extra block and the spare bytes of the stored block. A row keeps them only
+// when a file gave it some that are not all zero, so that such a file saves
+// again byte for byte while a long list holds none of them.
+struct TTindralEntryRecStoredRest {
+    TTindralEntryRecExtraBase extra{};
+    std::uint8_t spare_percent_of_file = 0;
+    std::uint8_t spare_showing_empty_tag_by_SW = 0;
+    std::uint8_t spare_bytes[7] = {};
+    std::uint8_t spare[12] = {};
+    std::uint8_t padding[4] = {};
+};
+
+// A whole line record as a row holds it: the fields of the stored block
+// under their stored names, less what the stored form keeps constant (the
+// sentinel, the reference slot) or nearly always zero (in the stored rest),
+// ordered so that nothing is padded. The references exist only in memory; a
+// record copied from a row shares them, and the row owns them. A list left
+// null is empty.
+struct TTindralEntryRec {
+    void* conc_line = nullptr;           // in the list's width, zero-terminated unless shared (below)
+    void* tagfile_tag_context = nullptr; // zero-terminated, in the list's width
     TSortInfoRecList* other_context_words = nullptr;
     TTagPositionsList* tag_positions_in_line = nullptr;
     // The positions beyond L05 and R05; null when there are none.
     TOuterSortPositions* outer_positions = nullptr;
-    void* tagfile_tag_context = nullptr; // zero-terminated, in the list's width
-    void* conc_line = nullptr;           // in the list's width, zero-terminated unless shared (below)
-    // The extra block; null while it is all zero, as it nearly always is, so
-    // that a long list does not hold a zero block per row.
-    TTindralEntryRecExtraBase* ExtraBase = nullptr;
+    // The extra block and the stored spare bytes; null while they are all
+    // zero, as they nearly always are.
+    TTindralEntryRecStoredRest* stored_rest = nullptr;
+    double textfile_date = 0;
+    std::int32_t byte_position = 0;
+    std::uint32_t hit_characters = 0;
+    std::int32_t word_num = 0;
+    std::int32_t filenum_1_based_original = 0;
+    std::int32_t sw_number = 0;
+    std::uint32_t zudedevance_line_mean_word_rank = 0;
+    float percent_of_file = 0;
+    std::int32_t tag_context_distance_from_SW = 0;
+    std::int32_t merge_num = 0;
+    std::int32_t conc_line_chars = 0; // characters allocated for the line
+    std::int32_t tag_number_1_based = 0;
     // When not 0, conc_line is no text of its own: it points at this many
     // characters of the run its list keeps for the lines of one source text
     // (successive lines there share the characters they have in common),
@@ -233,20 +260,39 @@ struct TTindralEntryRec : TTindralEntryRecBase {
     // a line through LineCharsOf or LineAsTerminated.
     std::int32_t line_shared_chars = 0;
     std::int32_t line_blanks = 0;
+    TSearchStatsRec extras{};
+    std::int16_t midpoint = 0; // index in the line of the hit's first character
+    std::int16_t sw_starts = 0;
+    std::int16_t sw_finishes = 0;
+    TFixedSortPositions fixed_sort_positions{}; // positions 45 to 55
+    std::uint8_t has_percent = 0;               // Boolean
+    std::uint8_t ExtraTindralEntryDatNum = 0;
+    std::uint8_t tag_context_sort_Ptrpos = 0;
+    std::uint8_t is_current_grid_row = 0;  // Boolean
+    std::uint8_t sw_contains_a_tag = 0;    // Boolean
+    std::uint8_t converted_to_Unicode = 0; // Boolean
+    std::uint8_t context_word_span = 0;    // TZudedevance_span, 0 for none
     // Whether the record has a list of other context words, allocated or not
     // (an empty list may stay unallocated). Rows made by the search or read
     // from a file have one; a record made without one makes the average word
     // rarity of the list unknown.
     bool has_context_word_list : 1 = false;
     // The state of the row that holds the record (see TZudedevanceEntry),
-    // kept here in what would otherwise be the record's padding: a long list
-    // has a row per line, and this way a row fits a heap block of 336 bytes
-    // instead of 352. A row sets them itself; a copied record brings none.
+    // kept in the record, where it costs no padding: a long list has a row
+    // per line. A row sets them itself; a copied record brings none.
     bool found_both_ends_of_sentence : 1 = false;
     bool texts_wide : 1 = false;
     THighlightNumAndPos fhighlightnumAndPos;
 };
-static_assert(sizeof(TTindralEntryRec) == 296);
+static_assert(sizeof(TTindralEntryRec) == 264);
+
+// The stored block of a record: the sentinel and the extra block's number
+// as the current layout writes them, the reference slot 0.
+TTindralEntryRecBase StoredBlockOf(const TTindralEntryRec& rec);
+// The fields of a stored block into a record, the spare bytes into its
+// stored rest when any is not zero; the sentinel and the reference slot are
+// not kept.
+void TakeStoredBlock(const TTindralEntryRecBase& block, TTindralEntryRec& rec);
 
 // ===========================================================================
 // The row
@@ -354,9 +400,11 @@ void* NewLineCopy(const TTindralEntryRec& rec, bool wide);
 void FreeLineText(void* text, bool wide);
 // Frees and clears the line and the tag context (made in the given width).
 void FreeLineTexts(TTindralEntryRec& rec, bool wide);
-// Frees the lists, the outer positions and the extra block, and clears
+// Frees the lists, the outer positions and the stored rest, and clears
 // their references.
 void FreeLineLists(TTindralEntryRec& rec);
+// The record's stored rest, made zero-filled when it has none.
+TTindralEntryRecStoredRest& EditableStoredRest(TTindralEntryRec& rec);
 // The tag numbers of positions 45 to 55 from the tag runs that end where
 // each word starts, into the tag list's extra record.
 void ComputeTagSortNumbers(TTindralEntryRec& rec);

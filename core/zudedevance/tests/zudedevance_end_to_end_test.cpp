@@ -192,10 +192,8 @@ TEST_F(ZudedevanceEndToEnd, EveryHitOfThreeEncodingsBecomesARowThatSavesAndReads
     for (std::int32_t i = 0; i < list->Count(); ++i) {
         const TTindralEntryRec& a = list->Entry(i)->fData;
         const TTindralEntryRec& b = read->Entry(i)->fData;
-        EXPECT_EQ(std::memcmp(static_cast<const TTindralEntryRecBase*>(&a),
-                              static_cast<const TTindralEntryRecBase*>(&b), sizeof(TTindralEntryRecBase)),
-                  0)
-            << i;
+        const TTindralEntryRecBase stored_a = StoredBlockOf(a), stored_b = StoredBlockOf(b);
+        EXPECT_EQ(std::memcmp(&stored_a, &stored_b, sizeof(TTindralEntryRecBase)), 0) << i;
         EXPECT_EQ(read->Entry(i)->LineAsString(), list->Entry(i)->LineAsString()) << i;
     }
 }

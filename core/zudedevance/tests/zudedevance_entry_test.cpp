@@ -69,9 +69,8 @@ TTindralEntryRec FullRecord(std::int32_t tag_runs) {
     rec.extras.number[1] = 3;
     rec.extras.position[1] = 4;
     rec.extras.out_of[1] = 12;
-    rec.ExtraBase = new TTindralEntryRecExtraBase{};
-    rec.ExtraBase->sentinel = 41;
-    rec.ExtraBase->tag_sort_numbers_1Based[101] = 9;
+    EditableStoredRest(rec).extra.sentinel = 41;
+    rec.stored_rest->extra.tag_sort_numbers_1Based[101] = 9;
     rec.other_context_words = PositionsList({{3, 2, 0, 0}});
     rec.outer_positions = OuterPositions({{-20, 4, 2, 1}, {-30, 5, 0, 0}}, {{40, 3, 5, 0}});
     if (tag_runs > 0) {
@@ -176,10 +175,9 @@ TEST_F(ZudedevanceEntryTest, ReadBackEveryFieldTextAndListIsEqual) {
         ASSERT_TRUE(read.ReadFromStream(stream));
         EXPECT_EQ(stream.Position(), stream.Size());
 
-        EXPECT_EQ(std::memcmp(static_cast<const TTindralEntryRecBase*>(&read.fData),
-                              static_cast<const TTindralEntryRecBase*>(&saved.fData),
-                              sizeof(TTindralEntryRecBase)),
-                  0);
+        const TTindralEntryRecBase read_block = StoredBlockOf(read.fData);
+        const TTindralEntryRecBase saved_block = StoredBlockOf(saved.fData);
+        EXPECT_EQ(std::memcmp(&read_block, &saved_block, sizeof(TTindralEntryRecBase)), 0);
         EXPECT_EQ(std::memcmp(&read.ExtraBlock(), &saved.ExtraBlock(), sizeof(TTindralEntryRecExtraBase)), 0);
         EXPECT_EQ(read.LineAsString(), u"abc");
         EXPECT_EQ(read.TagContextAsString(), u"t");
@@ -272,10 +270,10 @@ TEST_F(ZudedevanceEntryTest, OuterPositionsKeptInTheStoreReadAndSaveAsOnTheHeapA
 TEST_F(ZudedevanceEntryTest, AnAllZeroExtraBlockIsNotKeptYetSavesAndEditsLikeAStoredOne) {
     auto list = NewTindralList(holder, true);
     TTindralEntryRec with_zero_block = FullRecord(0);
-    *with_zero_block.ExtraBase = TTindralEntryRecExtraBase{};
+    with_zero_block.stored_rest->extra = TTindralEntryRecExtraBase{};
     TTindralEntryRec without_block = FullRecord(0);
-    delete without_block.ExtraBase;
-    without_block.ExtraBase = nullptr;
+    delete without_block.stored_rest;
+    without_block.stored_rest = nullptr;
     TZudedevanceEntry held(list.get(), with_zero_block);
     TZudedevanceEntry absent(list.get(), without_block);
     TMemoryStream held_stream, absent_stream;
@@ -287,7 +285,7 @@ TEST_F(ZudedevanceEntryTest, AnAllZeroExtraBlockIsNotKeptYetSavesAndEditsLikeASt
     auto reading = ReadingList(25);
     TZudedevanceEntry read(reading.get());
     ASSERT_TRUE(read.ReadFromStream(held_stream));
-    EXPECT_EQ(read.fData.ExtraBase, nullptr);
+    EXPECT_EQ(read.fData.stored_rest, nullptr);
     TMemoryStream again;
     ASSERT_TRUE(read.SaveToStream(again));
     EXPECT_EQ(StreamBytes(again), StreamBytes(held_stream));
@@ -305,6 +303,55 @@ TEST_F(ZudedevanceEntryTest, AnAllZeroExtraBlockIsNotKeptYetSavesAndEditsLikeASt
     EXPECT_EQ(std::memcmp(&absent.ExtraBlock(), &zero, sizeof zero), 0);
 }
 
+// The spare bytes of a stored record, which no search writes, are kept for
+// a row that read some that are not zero and saved again as read; a row
+// that read only zeros keeps none. The sentinel and the reference slot are
+// the current layout's constants whatever the file held: 500 and 0.
+TEST_F(ZudedevanceEntryTest, SpareBytesReadFromAFileAreSavedAgainAsReadAndTheConstantsAsTheLayoutHasThem) {
+    auto list = NewTindralList(holder, true);
+    TTindralEntryRec rec = FullRecord(0);
+    delete rec.stored_rest;
+    rec.stored_rest = nullptr;
+    TZudedevanceEntry made(list.get(), rec);
+    TMemoryStream made_stream;
+    ASSERT_TRUE(made.SaveToStream(made_stream));
+    const std::string clean = StreamBytes(made_stream);
+
+    struct Case {
+        const char* what;
+        std::size_t at;  // in the stored block
+        std::size_t len; // bytes made non-zero there
+        bool kept;
+    };
+    const Case cases[] = {
+        {"spare per cent", 28, 1, true}, {"spare showing empty tag", 109, 1, true},
+        {"spare bytes", 129, 7, true},   {"spare", 140, 12, true},
+        {"padding", 220, 4, true},       {"reference slot", 120, 4, false},
+        {"sentinel -500", 0, 4, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string bytes = clean;
+        for (std::size_t k = 0; k < c.len; ++k)
+            bytes[c.at + k] = static_cast<char>(0x31 + k);
+        if (c.at == 0) {
+            const std::int32_t minus = -500;
+            std::memcpy(bytes.data(), &minus, sizeof minus);
+        }
+        TMemoryStream stream;
+        stream.WriteWhole(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+        stream.SetPosition(0);
+        auto reading = ReadingList(25);
+        TZudedevanceEntry read(reading.get());
+        ASSERT_TRUE(read.ReadFromStream(stream));
+        EXPECT_EQ(read.fData.stored_rest != nullptr, c.kept);
+        TMemoryStream again;
+        ASSERT_TRUE(read.SaveToStream(again));
+        EXPECT_EQ(StreamBytes(again), c.kept ? bytes : clean);
+    }
+    EXPECT_EQ(made.fData.stored_rest, nullptr);
+}
+
 // Entries that versions below 24 wrote in the current layout keep their
 // midpoint, source and search word; the per cent comes from the old byte
 // below version 23, and the line's allocation from its read below 22.
@@ -318,7 +365,7 @@ TEST_F(ZudedevanceEntryTest, CurrentLayoutEntriesBelowVersion24KeepTheirBaseFiel
         SCOPED_TRACE(c.version);
         auto list = NewTindralList(holder, true);
         TTindralEntryRec rec = FullRecord(0);
-        rec.spare_percent_of_file = 40;
+        EditableStoredRest(rec).spare_percent_of_file = 40;
         TZudedevanceEntry saved(list.get(), rec);
         TMemoryStream stream;
         ASSERT_TRUE(saved.SaveToStream(stream));
