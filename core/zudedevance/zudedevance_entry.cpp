@@ -115,16 +115,25 @@ TOuterSortPositions* TOuterSortPositions::Make(const TSortInfoRec* left, std::in
     right_count = std::max(right_count, 0);
     if (left_count == 0 && right_count == 0)
         return nullptr;
+    const bool wide = left_count >= kWideHead || right_count >= kWideHead;
+    const std::size_t head = wide ? kWideHeadBytes : sizeof head_;
     const std::size_t records = static_cast<std::size_t>(left_count) + static_cast<std::size_t>(right_count);
-    const std::size_t bytes = sizeof(TOuterSortPositions) + records * sizeof(TSortInfoRec);
+    const std::size_t bytes = head + records * sizeof(TSortInfoRec);
     // malloc makes the block's bytes an object of this type (it has no
     // constructor to run); the records follow the head.
     auto* block = static_cast<TOuterSortPositions*>(std::malloc(bytes));
     if (block == nullptr)
         throw std::bad_alloc();
-    std::memcpy(block->head_, &left_count, sizeof left_count);
-    std::memcpy(block->head_ + sizeof left_count, &right_count, sizeof right_count);
-    auto* to = reinterpret_cast<unsigned char*>(block) + sizeof(TOuterSortPositions);
+    auto* to = reinterpret_cast<unsigned char*>(block);
+    if (wide) {
+        to[0] = kWideHead;
+        std::memcpy(to + 1, &left_count, sizeof left_count);
+        std::memcpy(to + 1 + sizeof left_count, &right_count, sizeof right_count);
+    } else {
+        to[0] = static_cast<unsigned char>(left_count);
+        to[1] = static_cast<unsigned char>(right_count);
+    }
+    to += head;
     if (left_count > 0)
         std::memcpy(to, left, static_cast<std::size_t>(left_count) * sizeof(TSortInfoRec));
     if (right_count > 0)
@@ -138,15 +147,16 @@ void TOuterSortPositions::Free(TOuterSortPositions* block) {
         std::free(block);
 }
 
-std::int32_t TOuterSortPositions::CountAt(std::size_t at) const {
+std::int32_t TOuterSortPositions::Count(bool right) const {
+    if (!WideHead())
+        return head_[right ? 1 : 0];
     std::int32_t n;
-    std::memcpy(&n, head_ + at, sizeof n);
+    std::memcpy(&n, reinterpret_cast<const unsigned char*>(this) + 1 + (right ? sizeof n : 0), sizeof n);
     return n;
 }
 
 const TSortInfoRec* TOuterSortPositions::Records() const {
-    return reinterpret_cast<const TSortInfoRec*>(reinterpret_cast<const unsigned char*>(this) +
-                                                 sizeof(TOuterSortPositions));
+    return reinterpret_cast<const TSortInfoRec*>(reinterpret_cast<const unsigned char*>(this) + HeadBytes());
 }
 
 TSortInfoRec TOuterSortPositions::Left(std::int32_t n) const {
@@ -158,9 +168,8 @@ TSortInfoRec TOuterSortPositions::Right(std::int32_t n) const {
 }
 
 std::size_t TOuterSortPositions::Bytes() const {
-    return sizeof(TOuterSortPositions) +
-           (static_cast<std::size_t>(LeftCount()) + static_cast<std::size_t>(RightCount())) *
-               sizeof(TSortInfoRec);
+    return HeadBytes() + (static_cast<std::size_t>(LeftCount()) + static_cast<std::size_t>(RightCount())) *
+                             sizeof(TSortInfoRec);
 }
 
 bool TOuterSortPositions::SaveToStream(TStream& stream) const {
@@ -235,16 +244,17 @@ bool TTagPositionsList::SaveToStream(TStream& stream) {
 // ===========================================================================
 // TZudedevanceEntry
 
-// The heap rounds a block to 16 bytes beyond an 8-byte header: a row of at
-// most 328 bytes takes 336, one of 344 would take 352.
-static_assert(sizeof(TZudedevanceEntry) <= 328);
+// A long list has a row per line: every 8 bytes here are 8 bytes a line
+// in the store (the heap rounds a block to 16 bytes beyond an 8-byte
+// header: a row of 296 bytes takes 304 there).
+static_assert(sizeof(TZudedevanceEntry) <= 296);
 
 void* TZudedevanceEntry::operator new(std::size_t bytes) {
     return ::operator new(bytes);
 }
 
 void* TZudedevanceEntry::operator new(std::size_t bytes, TZudedevanceLineStore& store) {
-    if (void* room = store.Room(bytes))
+    if (void* room = store.Room(bytes, alignof(TZudedevanceEntry)))
         return room;
     return ::operator new(bytes);
 }

@@ -152,8 +152,8 @@ public:
     // Frees a block from the heap or a line store; nothing for null.
     static void Free(TOuterSortPositions* block);
 
-    std::int32_t LeftCount() const { return CountAt(0); }
-    std::int32_t RightCount() const { return CountAt(sizeof(std::int32_t)); }
+    std::int32_t LeftCount() const { return Count(false); }
+    std::int32_t RightCount() const { return Count(true); }
     // Record n of a side, counted from the hit outwards; all zero out of
     // range.
     TSortInfoRec Left(std::int32_t n) const;
@@ -164,12 +164,19 @@ public:
     bool SaveToStream(TStream& stream) const;
 
 private:
-    // The counts are read by copying, so that a block needs no alignment:
-    // the line store places it right after a line.
-    std::int32_t CountAt(std::size_t at) const;
+    // The head is a byte a side while both counts are below kWideHead (the
+    // span reaches 45 words beyond L05 and R05); a file may bring any count,
+    // and then the head is kWideHead and both counts as int32, read by
+    // copying, so that a block needs no alignment: the line store places it
+    // right after a line.
+    static constexpr unsigned char kWideHead = 0xFF;
+    static constexpr std::size_t kWideHeadBytes = 1 + 2 * sizeof(std::int32_t);
+    bool WideHead() const { return head_[0] == kWideHead; }
+    std::size_t HeadBytes() const { return WideHead() ? kWideHeadBytes : sizeof head_; }
+    std::int32_t Count(bool right) const;
     const TSortInfoRec* Records() const;
 
-    unsigned char head_[2 * sizeof(std::int32_t)];
+    unsigned char head_[2];
 };
 static_assert(alignof(TOuterSortPositions) == 1 && alignof(TSortInfoRec) == 1);
 

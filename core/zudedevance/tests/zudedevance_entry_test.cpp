@@ -264,6 +264,44 @@ TEST_F(ZudedevanceEntryTest, OuterPositionsKeptInTheStoreReadAndSaveAsOnTheHeapA
     EXPECT_EQ(TZudedevanceLineStore::BlocksInUse(), blocks_before);
 }
 
+// A side of 255 or more positions, which only a file brings, is held with
+// its count in full, read as given and saved as read; the usual sides take
+// a byte of head each.
+TEST_F(ZudedevanceEntryTest, OuterPositionsOfAnyCountReadAndSaveAsStored) {
+    for (const std::int32_t left : {1, 254, 255, 300}) {
+        SCOPED_TRACE(left);
+        std::vector<TSortInfoRec> lefts;
+        for (std::int32_t k = 0; k < left; ++k)
+            lefts.push_back(
+                TSortInfoRec{static_cast<std::int16_t>(-10 - k), 3, 1, static_cast<std::uint8_t>(k)});
+        const TSortInfoRec right{40, 3, 5, 0};
+        TOuterSortPositions* block = TOuterSortPositions::Make(lefts.data(), left, &right, 1);
+        EXPECT_EQ(block->Bytes(), (left < 255 ? 2u : 9u) + (static_cast<std::size_t>(left) + 1) * 6);
+        TTindralEntryRec rec = LineRecord(u"abcd", 1, 1, true);
+        rec.outer_positions = block;
+        auto list = NewTindralList(holder, true);
+        TZudedevanceEntry saved(list.get(), rec);
+        EXPECT_EQ(OuterSpanPosition(saved.fData, true), span_L05 - left);
+        const TSortInfoRec last = GetSortPosition(saved.fData, span_L05 - left);
+        EXPECT_EQ(last.start_position, -10 - (left - 1));
+        EXPECT_EQ(last.Tag_number_1Based, static_cast<std::uint8_t>(left - 1));
+        EXPECT_EQ(GetSortPosition(saved.fData, span_R05 + 1).barrier, 5);
+        TMemoryStream stream;
+        ASSERT_TRUE(saved.SaveToStream(stream));
+        const std::string bytes = StreamBytes(stream);
+        ASSERT_GE(bytes.size(), 4 + 6 + 4 + 6 * static_cast<std::size_t>(left));
+        EXPECT_EQ(Int32At(bytes, bytes.size() - 10 - 4 - 6 * static_cast<std::size_t>(left)), left);
+        stream.SetPosition(0);
+        auto reading = ReadingList(25);
+        TZudedevanceEntry read(reading.get());
+        ASSERT_TRUE(read.ReadFromStream(stream));
+        ExpectSameOuterPositions(read.fData.outer_positions, saved.fData.outer_positions);
+        TMemoryStream again;
+        ASSERT_TRUE(read.SaveToStream(again));
+        EXPECT_EQ(StreamBytes(again), bytes);
+    }
+}
+
 // A row keeps no extra block while it is all zero; it saves the same bytes as
 // a row that holds a zero block, reads such a block back without keeping it,
 // and a block changed after reading is saved with the change.
