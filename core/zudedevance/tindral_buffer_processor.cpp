@@ -502,7 +502,7 @@ void TTindralBufferProcessor::OverlayReaderMarks(TSearchAndDoEngine& engine) {
 
 TTindralEntryRec TTindralBufferProcessor::NewLineRecord(const TSearchFound_Rec& found) const {
     TTindralEntryRec rec;
-    rec.extras = found.count_stats;
+    rec.extras.Set(found.count_stats);
     rec.ExtraTindralEntryDatNum = 2;
     rec.byte_position =
         static_cast<std::int32_t>(found.FileBytePos) + found.hit_pos_in_characters * CharSize();
@@ -658,7 +658,7 @@ bool TTindralBufferProcessor::AddZudedevanceLine(TSearchFound_Rec& found, TTindr
         }
     }
     if (Global_LowestJumpTo > 0) {
-        rec.extras = TSearchStatsRec{};
+        rec.extras.Set(TSearchStatsRec{});
         rec.word_num = 0;
         // The next jump-to place after this hit, as a byte offset in the chunk.
         std::int32_t next = -1;
@@ -743,11 +743,15 @@ void TTindralBufferProcessor::MarkTextPositionOfKind(std::int32_t kind, std::int
         TZudedevanceEntry* entry = fList.Entry(r);
         if (entry == nullptr)
             continue;
-        TSearchStatsRec& stats = entry->fData.extras;
-        if (stats.number[static_cast<std::size_t>(kind)] < number)
+        TCompactTextStats& compact = entry->fData.extras;
+        const std::int32_t its_number = compact.Number(static_cast<Ttext_stats>(kind));
+        if (its_number < number)
             break;
-        if (stats.number[static_cast<std::size_t>(kind)] == number)
+        if (its_number == number) {
+            TSearchStatsRec stats = compact.Get();
             stats.out_of[static_cast<std::size_t>(kind)] = size;
+            compact.Set(stats);
+        }
     }
     w.first_unhandled_row = fList.Count();
 }

@@ -182,6 +182,101 @@ bool TOuterSortPositions::SaveToStream(TStream& stream) const {
 }
 
 // ===========================================================================
+// TCompactTextStats
+
+namespace {
+
+constexpr std::size_t kTextStatsNumbers = 15;
+
+std::int32_t& TextStatsNumber(TSearchStatsRec& stats, std::size_t i) {
+    auto& array = i < 5 ? stats.number : i < 10 ? stats.position : stats.out_of;
+    return array[i % 5];
+}
+
+// The zig-zag code of n in 7-bit groups, low first, the top bit set on all
+// but the last; the bytes written (1 to 5).
+std::size_t PutCode(std::int32_t n, std::uint8_t* to) {
+    auto z = (static_cast<std::uint32_t>(n) << 1) ^ static_cast<std::uint32_t>(n >> 31);
+    std::size_t k = 0;
+    while (z >= 0x80) {
+        to[k++] = static_cast<std::uint8_t>(z | 0x80);
+        z >>= 7;
+    }
+    to[k++] = static_cast<std::uint8_t>(z);
+    return k;
+}
+
+// The number whose code starts at `at`, stepping `at` past it; 0 past the
+// end of the codes.
+std::int32_t TakeCode(const std::uint8_t* codes, std::size_t used, std::size_t& at) {
+    std::uint32_t z = 0;
+    for (unsigned shift = 0; at < used && shift < 35; shift += 7) {
+        const std::uint8_t b = codes[at++];
+        z |= static_cast<std::uint32_t>(b & 0x7F) << shift;
+        if ((b & 0x80) == 0)
+            break;
+    }
+    return static_cast<std::int32_t>((z >> 1) ^ (~(z & 1) + 1));
+}
+
+} // namespace
+
+const TSearchStatsRec* TCompactTextStats::Heap() const {
+    const TSearchStatsRec* heap;
+    std::memcpy(&heap, code_, sizeof heap);
+    return heap;
+}
+
+TSearchStatsRec TCompactTextStats::Get() const {
+    if (OnHeap())
+        return *Heap();
+    TSearchStatsRec stats{};
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < kTextStatsNumbers; ++i)
+        TextStatsNumber(stats, i) = TakeCode(code_, used_, at);
+    return stats;
+}
+
+std::int32_t TCompactTextStats::Value(std::size_t i) const {
+    if (OnHeap()) {
+        TSearchStatsRec stats = *Heap();
+        return TextStatsNumber(stats, i);
+    }
+    std::size_t at = 0;
+    std::int32_t n = 0;
+    for (std::size_t k = 0; k <= i; ++k)
+        n = TakeCode(code_, used_, at);
+    return n;
+}
+
+void TCompactTextStats::Set(const TSearchStatsRec& stats) {
+    std::uint8_t codes[kTextStatsNumbers * 5];
+    std::size_t used = 0;
+    TSearchStatsRec copy = stats;
+    for (std::size_t i = 0; i < kTextStatsNumbers; ++i)
+        used += PutCode(TextStatsNumber(copy, i), codes + used);
+    // A zero's code is one 0 byte, and numbers past the codes read as 0.
+    while (used > 0 && codes[used - 1] == 0)
+        --used;
+    if (used <= kCodeBytes) {
+        Free();
+        std::memcpy(code_, codes, used);
+        used_ = static_cast<std::uint8_t>(used);
+        return;
+    }
+    auto* heap = new TSearchStatsRec(stats);
+    Free();
+    std::memcpy(code_, &heap, sizeof heap);
+    used_ = kOnHeap;
+}
+
+void TCompactTextStats::Free() {
+    if (OnHeap())
+        delete Heap();
+    used_ = 0;
+}
+
+// ===========================================================================
 // TTagPositionsList
 
 void TTagPositionsList::Clear() {
@@ -701,6 +796,7 @@ void FreeLineLists(TTindralEntryRec& rec) {
     delete rec.tag_positions_in_line;
     TOuterSortPositions::Free(rec.outer_positions);
     delete rec.stored_rest;
+    rec.extras.Free();
     rec.other_context_words = nullptr;
     rec.tag_positions_in_line = nullptr;
     rec.outer_positions = nullptr;
@@ -740,7 +836,7 @@ TTindralEntryRecBase StoredBlockOf(const TTindralEntryRec& rec) {
     block.context_word_span = rec.context_word_span;
     block.tag_number_1_based = rec.tag_number_1_based;
     block.textfile_date = rec.textfile_date;
-    block.extras = rec.extras;
+    block.extras = rec.extras.Get();
     if (const TTindralEntryRecStoredRest* rest = rec.stored_rest) {
         block.spare_percent_of_file = rest->spare_percent_of_file;
         block.spare_showing_empty_tag_by_SW = rest->spare_showing_empty_tag_by_SW;
@@ -783,7 +879,7 @@ void TakeStoredBlock(const TTindralEntryRecBase& block, TTindralEntryRec& rec) {
     rec.context_word_span = block.context_word_span;
     rec.tag_number_1_based = block.tag_number_1_based;
     rec.textfile_date = block.textfile_date;
-    rec.extras = block.extras;
+    rec.extras.Set(block.extras);
     const bool spares_zero = block.spare_percent_of_file == 0 && block.spare_showing_empty_tag_by_SW == 0 &&
                              AllZero(block.spare_bytes, sizeof block.spare_bytes) &&
                              AllZero(block.spare, sizeof block.spare) &&

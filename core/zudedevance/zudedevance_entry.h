@@ -219,6 +219,39 @@ struct THighlightNumAndPos {
 };
 #pragma pack(pop)
 
+// The text-element statistics at a hit (TSearchStatsRec, 60 bytes stored)
+// in 32 bytes: its 15 numbers (number, then position, then out_of) each as
+// a code of 7 bits a byte, zig-zag so that -1 takes one byte, trailing zero
+// codes left out. The hits of texts of some thousands of words need 15 to
+// 25 bytes. When the codes do not fit (long texts with large counts and
+// positions), the numbers go to a block on the heap, which the record's row
+// owns as it owns its lists (FreeLineLists frees it).
+class TCompactTextStats {
+public:
+    TSearchStatsRec Get() const;
+    std::int32_t Number(Ttext_stats kind) const { return Value(kind); }
+    std::int32_t Position(Ttext_stats kind) const { return Value(kKinds + kind); }
+    std::int32_t OutOf(Ttext_stats kind) const { return Value(2 * kKinds + kind); }
+    // Replaces the numbers, freeing the heap block the old ones had; throws
+    // std::bad_alloc when the new ones need one and there is no memory.
+    void Set(const TSearchStatsRec& stats);
+    // Frees the heap block and leaves all zero.
+    void Free();
+    bool OnHeap() const { return used_ == kOnHeap; }
+
+private:
+    static constexpr std::size_t kKinds = 5;
+    static constexpr std::uint8_t kOnHeap = 0xFF;
+    static constexpr std::size_t kCodeBytes = 31;
+    // Number i of the 15 in the order above.
+    std::int32_t Value(std::size_t i) const;
+    const TSearchStatsRec* Heap() const;
+
+    std::uint8_t used_ = 0; // bytes of code_ in use, or kOnHeap
+    std::uint8_t code_[kCodeBytes] = {};
+};
+static_assert(sizeof(TCompactTextStats) == 32 && alignof(TCompactTextStats) == 1);
+
 // What a stored record holds that a row made by a search leaves zero: the
 // extra block and the spare bytes of the stored block. A row keeps them only
 // when a file gave it some that are not all zero, so that such a file saves
@@ -267,7 +300,7 @@ struct TTindralEntryRec {
     // a line through LineCharsOf or LineAsTerminated.
     std::int32_t line_shared_chars = 0;
     std::int32_t line_blanks = 0;
-    TSearchStatsRec extras{};
+    TCompactTextStats extras;
     std::int16_t midpoint = 0; // index in the line of the hit's first character
     std::int16_t sw_starts = 0;
     std::int16_t sw_finishes = 0;
@@ -291,7 +324,7 @@ struct TTindralEntryRec {
     bool texts_wide : 1 = false;
     THighlightNumAndPos fhighlightnumAndPos;
 };
-static_assert(sizeof(TTindralEntryRec) == 264);
+static_assert(sizeof(TTindralEntryRec) == 240);
 
 // The stored block of a record: the sentinel and the extra block's number
 // as the current layout writes them, the reference slot 0.
@@ -407,8 +440,8 @@ void* NewLineCopy(const TTindralEntryRec& rec, bool wide);
 void FreeLineText(void* text, bool wide);
 // Frees and clears the line and the tag context (made in the given width).
 void FreeLineTexts(TTindralEntryRec& rec, bool wide);
-// Frees the lists, the outer positions and the stored rest, and clears
-// their references.
+// Frees the lists, the outer positions, the stored rest and the heap block
+// of the statistics, and clears their references.
 void FreeLineLists(TTindralEntryRec& rec);
 // The record's stored rest, made zero-filled when it has none.
 TTindralEntryRecStoredRest& EditableStoredRest(TTindralEntryRec& rec);

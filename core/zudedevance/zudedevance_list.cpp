@@ -263,14 +263,14 @@ TNumberDisplayAndSinglesRec TZudedevanceList::StatisticsNumber(const TTindralEnt
     // Columns 5 and 6 are the sentence, 7 and 8 the paragraph, and so on.
     const std::int32_t unit = (TrueCol - 3) / 2;
     if (TrueCol % 2 == 1) {
-        r.computed_value = static_cast<float>(rec.extras.number[unit]);
+        r.computed_value = static_cast<float>(rec.extras.Number(static_cast<Ttext_stats>(unit)));
         r.source_value = r.computed_value;
         return r;
     }
     // The engine counts each unit's words from 1 (the hit in the third word
     // of a sentence of twelve is 3 of 12), so the counts are shown as they are.
-    const std::int32_t basis = rec.extras.out_of[unit];
-    const std::int32_t position = rec.extras.position[unit];
+    const std::int32_t basis = rec.extras.OutOf(static_cast<Ttext_stats>(unit));
+    const std::int32_t position = rec.extras.Position(static_cast<Ttext_stats>(unit));
     r.basis = basis;
     r.source_value = static_cast<float>(position);
     r.computed_value = static_cast<float>(position);

@@ -376,7 +376,7 @@ std::int32_t TZudedevanceList::IntegerKeyOf(TZudedevanceEntry& row, std::int32_t
     case cs_paragraph_number:
     case cs_heading_number:
     case cs_section_number:
-        return rec.extras.number[TextStatOfKey(key)];
+        return rec.extras.Number(TextStatOfKey(key));
     case cs_word_rarity:
         return WordRarityOf(row);
     case cs_highlighted_collocate:
@@ -395,8 +395,8 @@ float TZudedevanceList::FloatKeyOf(const TZudedevanceEntry& row, std::int32_t ke
     const Ttext_stats unit = TextStatOfKey(key);
     // The unit's name is only the label of the record; the value does not
     // depend on it, so none is made for every comparison.
-    return Maths_routines::IntegerAsPercent(!ShowNormalisedNumbers, rec.extras.position[unit],
-                                            rec.extras.out_of[unit], UnicodeString())
+    return Maths_routines::IntegerAsPercent(!ShowNormalisedNumbers, rec.extras.Position(unit),
+                                            rec.extras.OutOf(unit), UnicodeString())
         .computed_value;
 }
 

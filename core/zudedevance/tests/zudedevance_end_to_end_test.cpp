@@ -92,7 +92,7 @@ private:
         rec.hit_characters = static_cast<std::uint32_t>(found.hit_characters);
         rec.byte_position = found.FileBytePos;
         rec.word_num = found.count_stats.number[word_stats];
-        rec.extras = found.count_stats;
+        rec.extras.Set(found.count_stats);
         rec.ExtraTindralEntryDatNum = 2;
         rec.filenum_1_based_original = file_number_;
         rec.percent_of_file = found.percent_of_file;

@@ -66,9 +66,11 @@ TTindralEntryRec FullRecord(std::int32_t tag_runs) {
     rec.context_word_span = 52;
     rec.tag_number_1_based = 7;
     rec.textfile_date = 2451000.25;
-    rec.extras.number[1] = 3;
-    rec.extras.position[1] = 4;
-    rec.extras.out_of[1] = 12;
+    TSearchStatsRec stats{};
+    stats.number[1] = 3;
+    stats.position[1] = 4;
+    stats.out_of[1] = 12;
+    rec.extras.Set(stats);
     EditableStoredRest(rec).extra.sentinel = 41;
     rec.stored_rest->extra.tag_sort_numbers_1Based[101] = 9;
     rec.other_context_words = PositionsList({{3, 2, 0, 0}});
@@ -296,6 +298,73 @@ TEST_F(ZudedevanceEntryTest, OuterPositionsOfAnyCountReadAndSaveAsStored) {
         TZudedevanceEntry read(reading.get());
         ASSERT_TRUE(read.ReadFromStream(stream));
         ExpectSameOuterPositions(read.fData.outer_positions, saved.fData.outer_positions);
+        TMemoryStream again;
+        ASSERT_TRUE(read.SaveToStream(again));
+        EXPECT_EQ(StreamBytes(again), bytes);
+    }
+}
+
+// The statistics a row holds compactly read back as they were set, for the
+// small numbers of a short text, the -1 of a heading not counted, and the
+// numbers of a text of millions of words up to the extremes (held on the
+// heap); a row saves them in the stored block and reads them back the same.
+TEST_F(ZudedevanceEntryTest, TextStatisticsOfAnySizeAreHeldSavedAndReadAsGiven) {
+    const auto stats_of = [](std::int32_t number, std::int32_t position, std::int32_t out_of) {
+        TSearchStatsRec s{};
+        for (std::size_t k = 0; k < 5; ++k) {
+            s.number[k] = number * static_cast<std::int32_t>(k + 1);
+            s.position[k] = position;
+            s.out_of[k] = out_of;
+        }
+        return s;
+    };
+    TSearchStatsRec heading{};
+    heading.number[heading_stats] = heading.position[heading_stats] = -1;
+    TSearchStatsRec last_only{};
+    last_only.out_of[section_stats] = 7;
+    struct Case {
+        const char* what;
+        TSearchStatsRec stats;
+        bool on_heap;
+    };
+    const Case cases[] = {
+        {"none", TSearchStatsRec{}, false},
+        {"short text", stats_of(3, 4, 12), false},
+        {"heading not counted", heading, false},
+        {"only the last number", last_only, false},
+        {"millions of words", stats_of(400000, 2000, 3000000), true},
+        {"extremes", stats_of(INT32_MAX / 5, INT32_MIN, INT32_MAX), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TCompactTextStats compact;
+        compact.Set(c.stats);
+        EXPECT_EQ(compact.OnHeap(), c.on_heap);
+        const TSearchStatsRec got = compact.Get();
+        EXPECT_EQ(std::memcmp(&got, &c.stats, sizeof got), 0);
+        for (const Ttext_stats k :
+             {word_stats, sentence_stats, paragraph_stats, heading_stats, section_stats}) {
+            EXPECT_EQ(compact.Number(k), c.stats.number[k]) << int{k};
+            EXPECT_EQ(compact.Position(k), c.stats.position[k]) << int{k};
+            EXPECT_EQ(compact.OutOf(k), c.stats.out_of[k]) << int{k};
+        }
+        compact.Free();
+
+        auto list = NewTindralList(holder, true);
+        TTindralEntryRec rec = LineRecord(u"abcd", 1, 1, true);
+        rec.extras.Set(c.stats);
+        TZudedevanceEntry saved(list.get(), rec);
+        TMemoryStream stream;
+        ASSERT_TRUE(saved.SaveToStream(stream));
+        const std::string bytes = StreamBytes(stream);
+        EXPECT_EQ(bytes.substr(160, 60),
+                  std::string(reinterpret_cast<const char*>(&c.stats), sizeof c.stats));
+        stream.SetPosition(0);
+        auto reading = ReadingList(25);
+        TZudedevanceEntry read(reading.get());
+        ASSERT_TRUE(read.ReadFromStream(stream));
+        const TSearchStatsRec read_stats = read.fData.extras.Get();
+        EXPECT_EQ(std::memcmp(&read_stats, &c.stats, sizeof read_stats), 0);
         TMemoryStream again;
         ASSERT_TRUE(read.SaveToStream(again));
         EXPECT_EQ(StreamBytes(again), bytes);

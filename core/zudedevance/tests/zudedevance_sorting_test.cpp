@@ -281,9 +281,10 @@ TEST_P(ZudedevanceSortingTest, EveryKeyOrdersTheRowsByItsOwnValue) {
     const auto stat = [](int unit, bool position) -> Setter {
         return [=](TZudedevanceEntry& e, int v) {
             e.fData.ExtraTindralEntryDatNum = 2;
-            (position ? e.fData.extras.position : e.fData.extras.number)[static_cast<std::size_t>(unit)] =
-                v + 1;
-            e.fData.extras.out_of[static_cast<std::size_t>(unit)] = 10;
+            TSearchStatsRec stats = e.fData.extras.Get();
+            (position ? stats.position : stats.number)[static_cast<std::size_t>(unit)] = v + 1;
+            stats.out_of[static_cast<std::size_t>(unit)] = 10;
+            e.fData.extras.Set(stats);
         };
     };
     struct Case {
@@ -333,7 +334,7 @@ TEST_P(ZudedevanceSortingTest, EveryKeyOrdersTheRowsByItsOwnValue) {
         // Every other key's value is the same in all rows.
         for (std::int32_t i = 0; i < list->Count(); ++i) {
             TZudedevanceEntry& e = *list->Entry(i);
-            e.fData.extras = TSearchStatsRec{};
+            e.fData.extras.Set(TSearchStatsRec{});
             for (const Case& other : cases)
                 if (other.set)
                     other.set(e, other.key == c.key ? values[e.fData.merge_num] : 1);
@@ -364,8 +365,10 @@ TEST_P(ZudedevanceSortingTest, PositionKeysSortOnPercentagesOnlyWhenNumbersAreNo
         TZudedevanceEntry* e = AddWordsRow(*list, {u"x"}, 0);
         e->fData.word_num = i;
         e->fData.ExtraTindralEntryDatNum = 2;
-        e->fData.extras.position[paragraph_stats] = position[i];
-        e->fData.extras.out_of[paragraph_stats] = out_of[i];
+        TSearchStatsRec stats{};
+        stats.position[paragraph_stats] = position[i];
+        stats.out_of[paragraph_stats] = out_of[i];
+        e->fData.extras.Set(stats);
     }
     list->SetThreeSorts(cs_paragraph_position, 255, 255);
     list->ShowNormalisedNumbers = false;
