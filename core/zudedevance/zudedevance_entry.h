@@ -297,9 +297,10 @@ struct TTindralEntryRec {
     // characters of the run its list keeps for the lines of one source text
     // (successive lines there share the characters they have in common),
     // and the line goes on with line_blanks blanks; no 0 follows. Read such
-    // a line through LineCharsOf or LineAsTerminated.
-    std::int32_t line_shared_chars = 0;
-    std::int32_t line_blanks = 0;
+    // a line through LineCharsOf or LineAsTerminated. A line longer than
+    // kMostSharedLineChars keeps a text of its own.
+    std::uint16_t line_shared_chars = 0;
+    std::uint16_t line_blanks = 0;
     TCompactTextStats extras;
     std::int16_t midpoint = 0; // index in the line of the hit's first character
     std::int16_t sw_starts = 0;
@@ -324,7 +325,8 @@ struct TTindralEntryRec {
     bool texts_wide : 1 = false;
     THighlightNumAndPos fhighlightnumAndPos;
 };
-static_assert(sizeof(TTindralEntryRec) == 240);
+static_assert(sizeof(TTindralEntryRec) == 232);
+inline constexpr std::int32_t kMostSharedLineChars = 0xFFFF;
 
 // The stored block of a record: the sentinel and the extra block's number
 // as the current layout writes them, the reference slot 0.

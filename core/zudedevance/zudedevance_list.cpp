@@ -61,15 +61,17 @@ TZudedevanceList::~TZudedevanceList() {
 }
 
 void TZudedevanceList::KeepLineInStore(TTindralEntryRec& rec, bool wide) {
-    if (rec.conc_line != nullptr && rec.line_shared_chars == 0) {
-        const std::int32_t characters = Global_LengthFuncts[wide ? 1 : 0](rec.conc_line);
+    const std::int32_t characters = rec.conc_line != nullptr && rec.line_shared_chars == 0
+                                        ? Global_LengthFuncts[wide ? 1 : 0](rec.conc_line)
+                                        : 0;
+    if (characters > 0 && characters <= kMostSharedLineChars) {
         const TZudedevanceLineTexts::TKept kept = fLineTexts.Keep(rec.conc_line, characters, wide);
         if (kept.text != nullptr) {
             FreeLineText(rec.conc_line, wide);
             // Never written through: a kept line is read only.
             rec.conc_line = const_cast<void*>(kept.text);
-            rec.line_shared_chars = kept.held;
-            rec.line_blanks = kept.blanks;
+            rec.line_shared_chars = static_cast<std::uint16_t>(kept.held);
+            rec.line_blanks = static_cast<std::uint16_t>(kept.blanks);
         }
     }
     if (TOuterSortPositions* outer = rec.outer_positions)

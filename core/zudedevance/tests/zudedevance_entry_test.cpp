@@ -5,6 +5,7 @@
 #include "core/zudedevance/zudedevance_line_store.h"
 #include "core/zudedevance/zudedevance_list.h"
 #include "genpack1/GeneralRuntime2Const.h"
+#include "genpack1/my_FileStreamU.h"
 #include "platform/rtl/classes.h"
 #include "platform/testing/allocation_tracking.h"
 #include "platform/ui/message_box.h"
@@ -368,6 +369,37 @@ TEST_F(ZudedevanceEntryTest, TextStatisticsOfAnySizeAreHeldSavedAndReadAsGiven) 
         TMemoryStream again;
         ASSERT_TRUE(read.SaveToStream(again));
         EXPECT_EQ(StreamBytes(again), bytes);
+    }
+}
+
+// A row counts the characters it shares with the line before in 16 bits: a
+// longer line keeps a text of its own, and every line reads as cut, and
+// saves while saving holds it, whichever way it is held.
+TEST_F(ZudedevanceEntryTest, LinesBeyondWhatAShareCountsKeepTheirOwnTextAndReadAsCut) {
+    struct Case {
+        std::int32_t length;
+        bool shared;
+    };
+    for (const Case c : {Case{1000, true}, Case{kMostSharedLineChars, true},
+                         Case{kMostSharedLineChars + 1, false}, Case{70000, false}}) {
+        SCOPED_TRACE(c.length);
+        auto list = NewTindralList(holder, false);
+        UnicodeString text(static_cast<std::size_t>(c.length), u'a');
+        text[text.size() - 2] = u'b';
+        TTindralEntryRec rec = LineRecord(text, 1, 1, false);
+        list->KeepLineInStore(rec, false);
+        EXPECT_EQ(rec.line_shared_chars != 0, c.shared);
+        auto* row = new (list->LineStore()) TZudedevanceEntry(list.get(), rec);
+        list->Add(row);
+        EXPECT_EQ(row->LineAsString(), text);
+        EXPECT_EQ(row->MainWordLength(), c.length);
+        // Saving holds lines of at most UnknownLengthPointerMax characters.
+        TMemoryStream stream;
+        EXPECT_EQ(row->SaveToStream(stream), c.length <= UnknownLengthPointerMax);
+        if (c.length <= UnknownLengthPointerMax) {
+            EXPECT_EQ(Int32At(StreamBytes(stream), 464), c.length);
+        }
+        list->Clear();
     }
 }
 
