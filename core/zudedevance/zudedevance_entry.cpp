@@ -221,8 +221,8 @@ std::int32_t TakeCode(const std::uint8_t* codes, std::size_t used, std::size_t& 
 
 } // namespace
 
-const TSearchStatsRec* TCompactTextStats::Heap() const {
-    const TSearchStatsRec* heap;
+TSearchStatsRec* TCompactTextStats::Heap() const {
+    TSearchStatsRec* heap;
     std::memcpy(&heap, code_, sizeof heap);
     return heap;
 }
@@ -262,6 +262,12 @@ void TCompactTextStats::Set(const TSearchStatsRec& stats) {
         Free();
         std::memcpy(code_, codes, used);
         used_ = static_cast<std::uint8_t>(used);
+        return;
+    }
+    // A block already held is written over, so that a record copied from
+    // the row (TindralData's) still reads the row's numbers.
+    if (OnHeap()) {
+        *Heap() = stats;
         return;
     }
     auto* heap = new TSearchStatsRec(stats);

@@ -245,7 +245,8 @@ private:
     static constexpr std::size_t kCodeBytes = 31;
     // Number i of the 15 in the order above.
     std::int32_t Value(std::size_t i) const;
-    const TSearchStatsRec* Heap() const;
+    // The block the row owns: not part of the numbers' constness.
+    TSearchStatsRec* Heap() const;
 
     std::uint8_t used_ = 0; // bytes of code_ in use, or kOnHeap
     std::uint8_t code_[kCodeBytes] = {};

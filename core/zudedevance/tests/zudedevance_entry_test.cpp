@@ -349,6 +349,16 @@ TEST_F(ZudedevanceEntryTest, TextStatisticsOfAnySizeAreHeldSavedAndReadAsGiven) 
             EXPECT_EQ(compact.Position(k), c.stats.position[k]) << int{k};
             EXPECT_EQ(compact.OutOf(k), c.stats.out_of[k]) << int{k};
         }
+        // A unit's size set later, as the search does at the unit's end, is
+        // what a copy of the record (the grid's) reads too.
+        const TCompactTextStats copy = compact;
+        TSearchStatsRec later = c.stats;
+        later.out_of[sentence_stats] = c.stats.out_of[sentence_stats] / 2 + 1;
+        compact.Set(later);
+        EXPECT_EQ(compact.OutOf(sentence_stats), later.out_of[sentence_stats]);
+        if (c.on_heap) {
+            EXPECT_EQ(copy.OutOf(sentence_stats), later.out_of[sentence_stats]);
+        }
         compact.Free();
 
         auto list = NewTindralList(holder, true);
