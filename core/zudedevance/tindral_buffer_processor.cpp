@@ -620,12 +620,12 @@ bool TTindralBufferProcessor::FilterAndAddLine(TSearchFound_Rec& found, TTindral
     fCutter->FindTagPositionsInLine(TTagPositionAppend::Of(add_tag), tags);
     rec.tag_positions_in_line = positions;
     if (positions != nullptr) {
-        rec.tag_number_1_based =
+        positions->tag_number_1_based =
             GetTagFileTagContext(*positions, rec.midpoint, rec.conc_line, rec.byte_position);
-        rec.tagfile_tag_context = NewLineText(fCurrent_tagfile_tag_Context, ListIsWide(),
-                                              fTWH->HolderTextSettings().language_info.win_codepage);
-        rec.tag_context_distance_from_SW = fCurrent_tag_context_sw_nearness;
-        rec.tag_context_sort_Ptrpos = static_cast<std::uint8_t>(fCurrent_tag_context_Ptrpos & 0xFF);
+        positions->tagfile_tag_context = NewLineText(fCurrent_tagfile_tag_Context, ListIsWide(),
+                                                     fTWH->HolderTextSettings().language_info.win_codepage);
+        positions->tag_context_distance_from_SW = fCurrent_tag_context_sw_nearness;
+        positions->tag_context_sort_Ptrpos = static_cast<std::uint8_t>(fCurrent_tag_context_Ptrpos & 0xFF);
     }
     const auto treatment = static_cast<TTindralTagTreatment>(fTWH->TindralTagHandling().treatment);
     bool keep = true;
@@ -887,11 +887,11 @@ void TTindralBufferProcessor::ProcessKnownEntry() {
         positions->Add(r);
     };
     fCutter->FindTagPositionsInLine(TTagPositionAppend::Of(add_tag), TagHandler());
-    if (entry.tagfile_tag_context == nullptr && positions != nullptr) {
-        entry.tag_number_1_based =
+    if (positions != nullptr && positions->tagfile_tag_context == nullptr) {
+        positions->tag_number_1_based =
             GetTagFileTagContext(*positions, entry.midpoint, entry.conc_line, entry.byte_position);
-        entry.tagfile_tag_context = NewLineText(fCurrent_tagfile_tag_Context, wide,
-                                                fTWH->HolderTextSettings().language_info.win_codepage);
+        positions->tagfile_tag_context = NewLineText(fCurrent_tagfile_tag_Context, wide,
+                                                     fTWH->HolderTextSettings().language_info.win_codepage);
     }
 }
 

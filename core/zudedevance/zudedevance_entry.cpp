@@ -434,7 +434,8 @@ void TZudedevanceEntry::ConvertEntryToUnicode(std::uint32_t cp) {
         fData.line_shared_chars = fData.line_blanks = 0;
     }
     convert(fData.conc_line);
-    convert(fData.tagfile_tag_context);
+    if (fData.tag_positions_in_line != nullptr)
+        convert(fData.tag_positions_in_line->tagfile_tag_context);
     fData.texts_wide = true;
 }
 
@@ -465,7 +466,7 @@ UnicodeString TZudedevanceEntry::LineAsString() const {
 }
 
 UnicodeString TZudedevanceEntry::TagContextAsString() const {
-    return TextOf(fData.tagfile_tag_context, fData.texts_wide, Parent ? Parent->CodePage() : 0);
+    return TextOf(TagContextOf(fData), fData.texts_wide, Parent ? Parent->CodePage() : 0);
 }
 
 UnicodeString TZudedevanceEntry::GetAWordAsString(std::int32_t row, std::int32_t column) {
@@ -523,7 +524,7 @@ bool TZudedevanceEntry::SaveToStream(TStream& stream) {
         ok = WriteUnknownLengthPointer(stream, LineAsTerminated(fData, fData.texts_wide, line_scratch),
                                        fData.texts_wide) &&
              ok;
-        ok = WriteUnknownLengthPointer(stream, fData.tagfile_tag_context, fData.texts_wide) && ok;
+        ok = WriteUnknownLengthPointer(stream, TagContextOf(fData), fData.texts_wide) && ok;
         ok = SavePositions(fData.other_context_words, stream) && ok;
         TTagPositionsList* tags = fData.tag_positions_in_line;
         const std::int32_t tag_count = tags ? -tags->Count() : 0;
@@ -564,7 +565,8 @@ void TakeOldestHead(const std::uint8_t* head, TTindralEntryRec& rec) {
     rec.percent_of_file = head[24];
     rec.has_percent = head[25];
     rec.ExtraTindralEntryDatNum = head[26];
-    rec.tag_context_sort_Ptrpos = head[27];
+    if (head[27] != 0)
+        EditableTagList(rec).tag_context_sort_Ptrpos = head[27];
     rec.midpoint = ValueAt<std::int16_t>(head, 28);
     std::memcpy(rec.fixed_sort_positions.data(), head + kOldestFixedPositionsAt,
                 sizeof rec.fixed_sort_positions);
@@ -587,6 +589,23 @@ void AskOldestLayoutTextFormat(TZudedevanceList& list) {
 }
 
 } // namespace
+
+bool TZudedevanceEntry::KeepReadTagContext(void* context) {
+    const bool empty = context != nullptr && LengthOf(context, fData.texts_wide) == 0;
+    if (context == nullptr || empty)
+        FreeLineText(context, fData.texts_wide);
+    else
+        EditableTagList(fData).tagfile_tag_context = context;
+    return empty;
+}
+
+void TZudedevanceEntry::KeepReadEmptyTagContext(bool read_empty) {
+    TTagPositionsList* tags = fData.tag_positions_in_line;
+    if (read_empty && tags != nullptr && tags->tagfile_tag_context == nullptr) {
+        static const char16_t none[1] = {0};
+        tags->tagfile_tag_context = Global_NewFuncts[fData.texts_wide ? 1 : 0](none);
+    }
+}
 
 bool TZudedevanceEntry::ReadExtraBlock(TStream& stream) {
     TTindralEntryRecExtraBase block;
@@ -661,7 +680,7 @@ bool TZudedevanceEntry::ReadBody(TStream& stream) {
     fData.conc_line = ReadUnknownLengthPointer(stream, fData.texts_wide);
     if (version < 22)
         fData.conc_line_chars = temp_pointer_chars_allocated;
-    fData.tagfile_tag_context = ReadUnknownLengthPointer(stream, fData.texts_wide);
+    const bool empty_tag_context = KeepReadTagContext(ReadUnknownLengthPointer(stream, fData.texts_wide));
 
     fData.has_context_word_list = true;
     if (oldest) {
@@ -674,8 +693,7 @@ bool TZudedevanceEntry::ReadBody(TStream& stream) {
 
     const std::int32_t tag_count = ReadCount(stream);
     if (tag_count != 0) {
-        fData.tag_positions_in_line = new TTagPositionsList;
-        TTagPositionsList& tags = *fData.tag_positions_in_line;
+        TTagPositionsList& tags = EditableTagList(fData);
         tags.extrainfo.centre_sw_position = fData.midpoint + fData.fixed_sort_positions[5].start_position;
         if (!tags.ReadFromStream(tag_count, stream))
             return false;
@@ -683,6 +701,7 @@ bool TZudedevanceEntry::ReadBody(TStream& stream) {
             ComputeTagSortNumbers(fData);
         tags.HasTagFileData = true;
     }
+    KeepReadEmptyTagContext(empty_tag_context);
     if (!ReadOuterPositions(stream, version))
         return false;
 
@@ -791,10 +810,12 @@ void* NewLineCopy(const TTindralEntryRec& rec, bool wide) {
 
 void FreeLineTexts(TTindralEntryRec& rec, bool wide) {
     FreeLineText(rec.conc_line, wide);
-    FreeLineText(rec.tagfile_tag_context, wide);
+    if (rec.tag_positions_in_line != nullptr) {
+        FreeLineText(rec.tag_positions_in_line->tagfile_tag_context, wide);
+        rec.tag_positions_in_line->tagfile_tag_context = nullptr;
+    }
     rec.conc_line = nullptr;
     rec.line_shared_chars = rec.line_blanks = 0;
-    rec.tagfile_tag_context = nullptr;
 }
 
 void FreeLineLists(TTindralEntryRec& rec) {
@@ -807,6 +828,28 @@ void FreeLineLists(TTindralEntryRec& rec) {
     rec.tag_positions_in_line = nullptr;
     rec.outer_positions = nullptr;
     rec.stored_rest = nullptr;
+}
+
+const void* TagContextOf(const TTindralEntryRec& rec) {
+    return rec.tag_positions_in_line ? rec.tag_positions_in_line->tagfile_tag_context : nullptr;
+}
+
+std::int32_t TagNumberOf(const TTindralEntryRec& rec) {
+    return rec.tag_positions_in_line ? rec.tag_positions_in_line->tag_number_1_based : 0;
+}
+
+std::int32_t TagContextDistanceOf(const TTindralEntryRec& rec) {
+    return rec.tag_positions_in_line ? rec.tag_positions_in_line->tag_context_distance_from_SW : 0;
+}
+
+std::uint8_t TagContextSortPtrposOf(const TTindralEntryRec& rec) {
+    return rec.tag_positions_in_line ? rec.tag_positions_in_line->tag_context_sort_Ptrpos : 0;
+}
+
+TTagPositionsList& EditableTagList(TTindralEntryRec& rec) {
+    if (!rec.tag_positions_in_line)
+        rec.tag_positions_in_line = new TTagPositionsList;
+    return *rec.tag_positions_in_line;
 }
 
 TTindralEntryRecStoredRest& EditableStoredRest(TTindralEntryRec& rec) {
@@ -826,10 +869,10 @@ TTindralEntryRecBase StoredBlockOf(const TTindralEntryRec& rec) {
     block.zudedevance_line_mean_word_rank = rec.zudedevance_line_mean_word_rank;
     block.has_percent = rec.has_percent;
     block.ExtraTindralEntryDatNum = rec.ExtraTindralEntryDatNum;
-    block.tag_context_sort_Ptrpos = rec.tag_context_sort_Ptrpos;
+    block.tag_context_sort_Ptrpos = TagContextSortPtrposOf(rec);
     block.midpoint = rec.midpoint;
     block.fixed_sort_positions = rec.fixed_sort_positions;
-    block.tag_context_distance_from_SW = rec.tag_context_distance_from_SW;
+    block.tag_context_distance_from_SW = TagContextDistanceOf(rec);
     block.sw_starts = rec.sw_starts;
     block.sw_finishes = rec.sw_finishes;
     block.is_current_grid_row = rec.is_current_grid_row;
@@ -840,7 +883,7 @@ TTindralEntryRecBase StoredBlockOf(const TTindralEntryRec& rec) {
     block.pExtraBase = 0;
     block.percent_of_file = rec.percent_of_file;
     block.context_word_span = rec.context_word_span;
-    block.tag_number_1_based = rec.tag_number_1_based;
+    block.tag_number_1_based = TagNumberOf(rec);
     block.textfile_date = rec.textfile_date;
     block.extras = rec.extras.Get();
     if (const TTindralEntryRecStoredRest* rest = rec.stored_rest) {
@@ -870,10 +913,8 @@ void TakeStoredBlock(const TTindralEntryRecBase& block, TTindralEntryRec& rec) {
     rec.zudedevance_line_mean_word_rank = block.zudedevance_line_mean_word_rank;
     rec.has_percent = block.has_percent;
     rec.ExtraTindralEntryDatNum = block.ExtraTindralEntryDatNum;
-    rec.tag_context_sort_Ptrpos = block.tag_context_sort_Ptrpos;
     rec.midpoint = block.midpoint;
     rec.fixed_sort_positions = block.fixed_sort_positions;
-    rec.tag_context_distance_from_SW = block.tag_context_distance_from_SW;
     rec.sw_starts = block.sw_starts;
     rec.sw_finishes = block.sw_finishes;
     rec.is_current_grid_row = block.is_current_grid_row;
@@ -883,7 +924,13 @@ void TakeStoredBlock(const TTindralEntryRecBase& block, TTindralEntryRec& rec) {
     rec.conc_line_chars = block.conc_line_chars;
     rec.percent_of_file = block.percent_of_file;
     rec.context_word_span = block.context_word_span;
-    rec.tag_number_1_based = block.tag_number_1_based;
+    if (block.tag_context_sort_Ptrpos != 0 || block.tag_context_distance_from_SW != 0 ||
+        block.tag_number_1_based != 0 || rec.tag_positions_in_line != nullptr) {
+        TTagPositionsList& tags = EditableTagList(rec);
+        tags.tag_context_sort_Ptrpos = block.tag_context_sort_Ptrpos;
+        tags.tag_context_distance_from_SW = block.tag_context_distance_from_SW;
+        tags.tag_number_1_based = block.tag_number_1_based;
+    }
     rec.textfile_date = block.textfile_date;
     rec.extras.Set(block.extras);
     const bool spares_zero = block.spare_percent_of_file == 0 && block.spare_showing_empty_tag_by_SW == 0 &&

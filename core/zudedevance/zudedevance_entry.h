@@ -180,7 +180,10 @@ private:
 };
 static_assert(alignof(TOuterSortPositions) == 1 && alignof(TSortInfoRec) == 1);
 
-// The runs of tags in a line, with the extra record of the hit's tags.
+// The runs of tags in a line, with the extra record of the hit's tags and
+// the hit's tag-file tag context: a line without tags holds no list, and so
+// no room for a context it cannot have. (A line read from a file may bring a
+// context without runs: its list then holds no runs, and saves as none.)
 class TTagPositionsList {
 public:
     TTagPositionsList() : extrainfo{} {}
@@ -205,6 +208,12 @@ public:
     TTagPositionsExtraRec extrainfo;
     // The list was read from a file with tag-file data.
     bool HasTagFileData = false;
+    // Zero-terminated, in the list's width; made and freed with the line's
+    // texts (FreeLineTexts), not with the list.
+    void* tagfile_tag_context = nullptr;
+    std::int32_t tag_context_distance_from_SW = 0;
+    std::int32_t tag_number_1_based = 0;
+    std::uint8_t tag_context_sort_Ptrpos = 0;
 
 private:
     std::vector<TTagPositionRec> items_;
@@ -273,9 +282,9 @@ struct TTindralEntryRecStoredRest {
 // record copied from a row shares them, and the row owns them. A list left
 // null is empty.
 struct TTindralEntryRec {
-    void* conc_line = nullptr;           // in the list's width, zero-terminated unless shared (below)
-    void* tagfile_tag_context = nullptr; // zero-terminated, in the list's width
+    void* conc_line = nullptr; // in the list's width, zero-terminated unless shared (below)
     TSortInfoRecList* other_context_words = nullptr;
+    // The tag runs and the tag-file tag context; null for a line with none.
     TTagPositionsList* tag_positions_in_line = nullptr;
     // The positions beyond L05 and R05; null when there are none.
     TOuterSortPositions* outer_positions = nullptr;
@@ -290,10 +299,8 @@ struct TTindralEntryRec {
     std::int32_t sw_number = 0;
     std::uint32_t zudedevance_line_mean_word_rank = 0;
     float percent_of_file = 0;
-    std::int32_t tag_context_distance_from_SW = 0;
     std::int32_t merge_num = 0;
     std::int32_t conc_line_chars = 0; // characters allocated for the line
-    std::int32_t tag_number_1_based = 0;
     // When not 0, conc_line is no text of its own: it points at this many
     // characters of the run its list keeps for the lines of one source text
     // (successive lines there share the characters they have in common),
@@ -309,7 +316,6 @@ struct TTindralEntryRec {
     TFixedSortPositions fixed_sort_positions{}; // positions 45 to 55
     std::uint8_t has_percent = 0;               // Boolean
     std::uint8_t ExtraTindralEntryDatNum = 0;
-    std::uint8_t tag_context_sort_Ptrpos = 0;
     std::uint8_t is_current_grid_row = 0;  // Boolean
     std::uint8_t sw_contains_a_tag = 0;    // Boolean
     std::uint8_t converted_to_Unicode = 0; // Boolean
@@ -326,7 +332,16 @@ struct TTindralEntryRec {
     bool texts_wide : 1 = false;
     THighlightNumAndPos fhighlightnumAndPos;
 };
-static_assert(sizeof(TTindralEntryRec) == 232);
+static_assert(sizeof(TTindralEntryRec) == 216);
+
+// The tag-file tag context of a record and where it stands; null and 0 for a
+// record without tags.
+const void* TagContextOf(const TTindralEntryRec& rec);
+std::int32_t TagNumberOf(const TTindralEntryRec& rec);
+std::int32_t TagContextDistanceOf(const TTindralEntryRec& rec);
+std::uint8_t TagContextSortPtrposOf(const TTindralEntryRec& rec);
+// The record's tag list, made empty when it has none.
+TTagPositionsList& EditableTagList(TTindralEntryRec& rec);
 inline constexpr std::int32_t kMostSharedLineChars = 0xFFFF;
 
 // The stored block of a record: the sentinel and the extra block's number
@@ -406,6 +421,12 @@ private:
     bool ReadOuterPositions(TStream& stream, std::int32_t version);
     // Keeps the stored extra block only when it is not all zero.
     bool ReadExtraBlock(TStream& stream);
+    // Takes over a tag context read from a file, which holds one for every
+    // line: an empty one is freed, and true returned, and
+    // KeepReadEmptyTagContext gives one back to a line with tag data, so
+    // that a line without tags holds no tag list.
+    bool KeepReadTagContext(void* context);
+    void KeepReadEmptyTagContext(bool read_empty);
     // Takes the list's text width and clears the row's own state.
     void StartRowState();
 };

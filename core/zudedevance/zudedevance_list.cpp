@@ -173,9 +173,9 @@ void TZudedevanceList::FillTextCell(TGrid_data_rec& cell, std::int32_t row) {
         cell.word_details[dgso_main] = entry->GetCategory(kColSet).s;
         break;
     case kColTag:
-        if (rec.tagfile_tag_context) {
+        if (TagContextOf(rec)) {
             cell.word_details[dgso_main] = entry->GetAWordAsString(row, kColTag);
-            cell.tag_number1Based = rec.tag_number_1_based;
+            cell.tag_number1Based = TagNumberOf(rec);
         }
         break;
     case kColFile:

@@ -94,11 +94,12 @@ UnicodeString FirstContextWord(const TZudedevanceEntry& row) {
 // The tag-file tag context of the hit from its sort position on; an empty
 // text when the row has none.
 const void* TagContextFromSortPosition(const TTindralEntryRec& rec, bool wide) {
-    if (!rec.tagfile_tag_context)
+    const void* context = TagContextOf(rec);
+    if (!context)
         return PointerAtCharIndex(nullptr, wide, 0);
-    const std::int32_t length = Global_LengthFuncts[wide ? 1 : 0](rec.tagfile_tag_context);
-    const std::int32_t from = std::min<std::int32_t>(rec.tag_context_sort_Ptrpos, length);
-    return PointerAtCharIndex(rec.tagfile_tag_context, wide, from);
+    const std::int32_t length = Global_LengthFuncts[wide ? 1 : 0](context);
+    const std::int32_t from = std::min<std::int32_t>(TagContextSortPtrposOf(rec), length);
+    return PointerAtCharIndex(context, wide, from);
 }
 
 const void* LineOrEmpty(const TTindralEntryRec& rec, bool wide, std::vector<char>& scratch) {
@@ -369,7 +370,7 @@ std::int32_t TZudedevanceList::IntegerKeyOf(TZudedevanceEntry& row, std::int32_t
     const TTindralEntryRec& rec = row.fData;
     switch (key) {
     case cs_by_tag_distance:
-        return rec.tag_context_distance_from_SW;
+        return TagContextDistanceOf(rec);
     case cs_word_number:
         return rec.word_num;
     case cs_sentence_number:

@@ -574,7 +574,7 @@ TEST_F(TindralProcessorTest, EachHitIsJudgedByItsOwnTagContext) {
         EXPECT_EQ(kept, c.lines) << "treatment " << static_cast<int>(c.treatment);
         if (c.treatment == ctt_get_tagfile_and_adjacent && holder->list->Count() == 2) {
             EXPECT_EQ(holder->list->Entry(0)->TagContextAsString(), u"<a>");
-            EXPECT_EQ(holder->list->Entry(0)->fData.tag_number_1_based, 1);
+            EXPECT_EQ(TagNumberOf(holder->list->Entry(0)->fData), 1);
             EXPECT_EQ(holder->list->Entry(1)->TagContextAsString(), u"");
         }
     }

@@ -51,21 +51,21 @@ TOuterSortPositions* OuterPositions(std::initializer_list<TSortInfoRec> left,
 // something in every part of the base and extra records.
 TTindralEntryRec FullRecord(std::int32_t tag_runs) {
     TTindralEntryRec rec = LineRecord(u"abc", 1, 1, true);
-    rec.tagfile_tag_context = test_support::NewLineText(u"t", true);
+    EditableTagList(rec).tagfile_tag_context = test_support::NewLineText(u"t", true);
     rec.byte_position = 1234;
     rec.word_num = 56;
     rec.sw_number = 2;
     rec.zudedevance_line_mean_word_rank = 77;
-    rec.tag_context_sort_Ptrpos = 3;
+    rec.tag_positions_in_line->tag_context_sort_Ptrpos = 3;
     for (std::int16_t p = 0; p < 11; ++p)
         rec.fixed_sort_positions[p] = TSortInfoRec{static_cast<std::int16_t>(p - 5), 1, 1, 0};
-    rec.tag_context_distance_from_SW = -9;
+    rec.tag_positions_in_line->tag_context_distance_from_SW = -9;
     rec.sw_starts = 4;
     rec.sw_finishes = 6;
     rec.merge_num = 8;
     rec.percent_of_file = 12.5f;
     rec.context_word_span = 52;
-    rec.tag_number_1_based = 7;
+    rec.tag_positions_in_line->tag_number_1_based = 7;
     rec.textfile_date = 2451000.25;
     TSearchStatsRec stats{};
     stats.number[1] = 3;
@@ -77,7 +77,6 @@ TTindralEntryRec FullRecord(std::int32_t tag_runs) {
     rec.other_context_words = PositionsList({{3, 2, 0, 0}});
     rec.outer_positions = OuterPositions({{-20, 4, 2, 1}, {-30, 5, 0, 0}}, {{40, 3, 5, 0}});
     if (tag_runs > 0) {
-        rec.tag_positions_in_line = new TTagPositionsList;
         rec.tag_positions_in_line->extrainfo.centre_sw_position = 1;
         for (std::int16_t k = 0; k < tag_runs; ++k)
             rec.tag_positions_in_line->Add(TTagPositionRec{2, k, {0x10 + k, 0x20}, k, {0, 0}});
@@ -188,8 +187,11 @@ TEST_F(ZudedevanceEntryTest, ReadBackEveryFieldTextAndListIsEqual) {
         ExpectSameOuterPositions(read.fData.outer_positions, saved.fData.outer_positions);
         const TTagPositionsList* a = read.fData.tag_positions_in_line;
         const TTagPositionsList* b = saved.fData.tag_positions_in_line;
+        // Without runs the list holds the tag context alone.
         ASSERT_EQ(a == nullptr, b == nullptr);
-        if (a) {
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->Count(), tag_runs);
+        if (tag_runs > 0) {
             EXPECT_EQ(std::memcmp(&a->extrainfo, &b->extrainfo, sizeof a->extrainfo), 0);
             ASSERT_EQ(a->Count(), b->Count());
             for (std::int32_t i = 0; i < a->Count(); ++i) {
@@ -410,6 +412,51 @@ TEST_F(ZudedevanceEntryTest, LinesBeyondWhatAShareCountsKeepTheirOwnTextAndReadA
             EXPECT_EQ(Int32At(StreamBytes(stream), 464), c.length);
         }
         list->Clear();
+    }
+}
+
+// A file holds a tag context for every line, mostly empty. A line without
+// tag data holds no tag list for it; a line with tag runs or a tag number
+// keeps its empty context, as the grid's tag column reads it; each saves
+// again as read.
+TEST_F(ZudedevanceEntryTest, AnEmptyTagContextReadFromAFileIsKeptOnlyForALineWithTagData) {
+    struct Case {
+        const char* what;
+        std::int32_t tag_runs;
+        std::int32_t tag_number;
+        bool list;
+    };
+    const Case cases[] = {
+        {"no tag data", 0, 0, false},
+        {"tag runs", 3, 0, true},
+        {"a tag number alone", 0, 4, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto list = NewTindralList(holder, true);
+        TTindralEntryRec rec = LineRecord(u"abcd", 1, 1, true);
+        if (c.tag_runs > 0 || c.tag_number != 0) {
+            TTagPositionsList& tags = EditableTagList(rec);
+            tags.tagfile_tag_context = test_support::NewLineText(u"", true);
+            tags.tag_number_1_based = c.tag_number;
+            for (std::int16_t k = 0; k < c.tag_runs; ++k)
+                tags.Add(TTagPositionRec{2, k, {0x10 + k, 0x20}, k, {0, 0}});
+        }
+        TZudedevanceEntry saved(list.get(), rec);
+        TMemoryStream stream;
+        ASSERT_TRUE(saved.SaveToStream(stream));
+        const std::string bytes = StreamBytes(stream);
+        stream.SetPosition(0);
+        auto reading = ReadingList(25);
+        TZudedevanceEntry read(reading.get());
+        ASSERT_TRUE(read.ReadFromStream(stream));
+        EXPECT_EQ(read.fData.tag_positions_in_line != nullptr, c.list);
+        EXPECT_EQ(TagContextOf(read.fData) != nullptr, c.list);
+        EXPECT_EQ(read.TagContextAsString(), u"");
+        EXPECT_EQ(TagNumberOf(read.fData), c.tag_number);
+        TMemoryStream again;
+        ASSERT_TRUE(read.SaveToStream(again));
+        EXPECT_EQ(StreamBytes(again), bytes);
     }
 }
 
@@ -771,12 +818,12 @@ TEST_F(ZudedevanceEntryTest, ConvertingToUnicodeReadsTheBytesInTheCodePage) {
     auto list = NewTindralList(holder, false);
     TTindralEntryRec rec;
     rec.conc_line = Global_NewFuncts[0]("caf\xE9");
-    rec.tagfile_tag_context = Global_NewFuncts[0]("<\xE9>");
+    EditableTagList(rec).tagfile_tag_context = Global_NewFuncts[0]("<\xE9>");
     TZudedevanceEntry e(list.get(), rec);
     e.ConvertEntryToUnicode(1252);
     ASSERT_TRUE(e.TextsWide());
     EXPECT_EQ(UnicodeString(static_cast<const char16_t*>(e.fData.conc_line)), u"caf\u00e9");
-    EXPECT_EQ(UnicodeString(static_cast<const char16_t*>(e.fData.tagfile_tag_context)), u"<\u00e9>");
+    EXPECT_EQ(UnicodeString(static_cast<const char16_t*>(TagContextOf(e.fData))), u"<\u00e9>");
     EXPECT_EQ(e.MainWordLength(), 4);
 }
 

@@ -117,8 +117,8 @@ TEST_F(ZudedevanceListTest, TextCellsOfTheSetTagFileAndDateColumns) {
     TZudedevanceEntry* e = AddLine(*list, u"the cat sat", 4, 3);
     e->SetAWordAsString(0, 2, u"animals");
     e->SetAWordAsString(0, 1, u"ignored");
-    e->fData.tagfile_tag_context = test_support::NewLineText(u"<noun>", true);
-    e->fData.tag_number_1_based = 6;
+    EditableTagList(e->fData).tagfile_tag_context = test_support::NewLineText(u"<noun>", true);
+    EditableTagList(e->fData).tag_number_1_based = 6;
     e->fData.textfile_date = 2451545.5;
     e->fData.filenum_1_based_original = 2;
 

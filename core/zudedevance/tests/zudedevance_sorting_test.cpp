@@ -304,13 +304,15 @@ TEST_P(ZudedevanceSortingTest, EveryKeyOrdersTheRowsByItsOwnValue) {
         // The context before the sort position sorts the other way.
         {cs_by_tag,
          [&](TZudedevanceEntry& e, int v) {
-             if (e.fData.tagfile_tag_context)
-                 Global_DeleteFuncts[wide ? 1 : 0](e.fData.tagfile_tag_context);
-             e.fData.tagfile_tag_context =
+             TTagPositionsList& tags = EditableTagList(e.fData);
+             if (tags.tagfile_tag_context)
+                 Global_DeleteFuncts[wide ? 1 : 0](tags.tagfile_tag_context);
+             tags.tagfile_tag_context =
                  test_support::NewLineText(letter(2 - v) + u"<" + letter(v) + u">", wide);
-             e.fData.tag_context_sort_Ptrpos = 1;
+             tags.tag_context_sort_Ptrpos = 1;
          }},
-        {cs_by_tag_distance, [](TZudedevanceEntry& e, int v) { e.fData.tag_context_distance_from_SW = v; }},
+        {cs_by_tag_distance,
+         [](TZudedevanceEntry& e, int v) { EditableTagList(e.fData).tag_context_distance_from_SW = v; }},
         {cs_file_percent, [](TZudedevanceEntry& e, int v) { e.fData.percent_of_file = 10.0f * v; }},
         {cs_word_number, [](TZudedevanceEntry& e, int v) { e.fData.word_num = v; }},
         {cs_sentence_number, stat(sentence_stats, false)},
