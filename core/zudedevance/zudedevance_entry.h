@@ -278,7 +278,7 @@ struct TTindralEntryRecStoredRest {
 // A whole line record as a row holds it: the fields of the stored block
 // under their stored names, less what the stored form keeps constant (the
 // sentinel, the reference slot) or nearly always zero (in the stored rest),
-// ordered so that nothing is padded. The references exist only in memory; a
+// ordered so that little is padded. The references exist only in memory; a
 // record copied from a row shares them, and the row owns them. A list left
 // null is empty.
 struct TTindralEntryRec {
@@ -342,6 +342,7 @@ std::int32_t TagContextDistanceOf(const TTindralEntryRec& rec);
 std::uint8_t TagContextSortPtrposOf(const TTindralEntryRec& rec);
 // The record's tag list, made empty when it has none.
 TTagPositionsList& EditableTagList(TTindralEntryRec& rec);
+// The longest line whose characters a record counts as shared (16 bits).
 inline constexpr std::int32_t kMostSharedLineChars = 0xFFFF;
 
 // The stored block of a record: the sentinel and the extra block's number
