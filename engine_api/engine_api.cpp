@@ -780,7 +780,7 @@ void ZudedevanceLine(TAPITindralEntryRec* Out, int32_t Row) {
             e.midpoint = line.midpoint;
             e.filenum_1_based_original = line.filenum_1_based_original;
             e.sw_number = line.sw_number;
-            e.tag_context_sortpos = line.tag_context_sort_Ptrpos;
+            e.tag_context_sortpos = TagContextSortPtrposOf(line);
             e.percent_of_file = static_cast<std::int32_t>(std::lround(line.percent_of_file));
             e.has_percent = line.has_percent != 0 ? -1 : 0;
             for (std::size_t i = 0; i < line.fixed_sort_positions.size() && i < std::size(e.sort_positions);
@@ -789,9 +789,10 @@ void ZudedevanceLine(TAPITindralEntryRec* Out, int32_t Row) {
                 e.sort_positions[i].length = line.fixed_sort_positions[i].coll_length;
                 e.sort_positions[i].barrier = line.fixed_sort_positions[i].barrier;
             }
-            std::copy(line.extras.number.begin(), line.extras.number.end(), e.extras.number);
-            std::copy(line.extras.position.begin(), line.extras.position.end(), e.extras.position);
-            std::copy(line.extras.out_of.begin(), line.extras.out_of.end(), e.extras.out_of);
+            const TSearchStatsRec extras = line.extras.Get();
+            std::copy(extras.number.begin(), extras.number.end(), e.extras.number);
+            std::copy(extras.position.begin(), extras.position.end(), e.extras.position);
+            std::copy(extras.out_of.begin(), extras.out_of.end(), e.extras.out_of);
         }
         std::memcpy(Out, &e, sizeof e);
     });

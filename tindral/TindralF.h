@@ -281,7 +281,7 @@ public:
     void ShowLineSourceText(TKN_Grid& Grid, std::int32_t DataRow);
     // The full name of a line's source text by its 1-based file number.
     UnicodeString SourceFileOfLine(std::int32_t FileNumber1Based) const;
-    void HighlightHitInSourceText(const TTindralEntryRecBase& Record);
+    void HighlightHitInSourceText(const TTindralEntryRec& Record);
     bool LoadSourceText(TObject* Grid, const UnicodeString& FileName);
     void EditTypingChange(TObject* Sender);
     // Space in the zudedevance grid toggles the hidden search word.

@@ -132,13 +132,13 @@ bool TFormTindral::LoadSourceText(TObject*, const UnicodeString& FileName) {
     return true;
 }
 
-void TFormTindral::HighlightHitInSourceText(const TTindralEntryRecBase& Record) {
+void TFormTindral::HighlightHitInSourceText(const TTindralEntryRec& Record) {
     PutAStatusbarInfo(
         AdvOfficeStatusBar1->Bar(),
         Format(u"%.0n found", {static_cast<double>(SourceTextRichEdit1->HighlightsFoundCount())}), tusp_info);
     SourceTextRichEdit1->HighlightASourceTextWord(Record.byte_position,
                                                   static_cast<std::int32_t>(Record.hit_characters));
-    CurrentSourceEntry = Record;
+    CurrentSourceEntry = StoredBlockOf(Record);
 }
 
 void TFormTindral::EditTypingChange(TObject*) {

@@ -502,8 +502,7 @@ void TTindralBufferProcessor::OverlayReaderMarks(TSearchAndDoEngine& engine) {
 
 TTindralEntryRec TTindralBufferProcessor::NewLineRecord(const TSearchFound_Rec& found) const {
     TTindralEntryRec rec;
-    rec.sentinel = kTindralEntrySentinel;
-    rec.extras = found.count_stats;
+    rec.extras.Set(found.count_stats);
     rec.ExtraTindralEntryDatNum = 2;
     rec.byte_position =
         static_cast<std::int32_t>(found.FileBytePos) + found.hit_pos_in_characters * CharSize();
@@ -621,12 +620,12 @@ bool TTindralBufferProcessor::FilterAndAddLine(TSearchFound_Rec& found, TTindral
     fCutter->FindTagPositionsInLine(TTagPositionAppend::Of(add_tag), tags);
     rec.tag_positions_in_line = positions;
     if (positions != nullptr) {
-        rec.tag_number_1_based =
+        positions->tag_number_1_based =
             GetTagFileTagContext(*positions, rec.midpoint, rec.conc_line, rec.byte_position);
-        rec.tagfile_tag_context = NewLineText(fCurrent_tagfile_tag_Context, ListIsWide(),
-                                              fTWH->HolderTextSettings().language_info.win_codepage);
-        rec.tag_context_distance_from_SW = fCurrent_tag_context_sw_nearness;
-        rec.tag_context_sort_Ptrpos = static_cast<std::uint8_t>(fCurrent_tag_context_Ptrpos & 0xFF);
+        positions->tagfile_tag_context = NewLineText(fCurrent_tagfile_tag_Context, ListIsWide(),
+                                                     fTWH->HolderTextSettings().language_info.win_codepage);
+        positions->tag_context_distance_from_SW = fCurrent_tag_context_sw_nearness;
+        positions->tag_context_sort_Ptrpos = static_cast<std::uint8_t>(fCurrent_tag_context_Ptrpos & 0xFF);
     }
     const auto treatment = static_cast<TTindralTagTreatment>(fTWH->TindralTagHandling().treatment);
     bool keep = true;
@@ -659,7 +658,7 @@ bool TTindralBufferProcessor::AddZudedevanceLine(TSearchFound_Rec& found, TTindr
         }
     }
     if (Global_LowestJumpTo > 0) {
-        rec.extras = TSearchStatsRec{};
+        rec.extras.Set(TSearchStatsRec{});
         rec.word_num = 0;
         // The next jump-to place after this hit, as a byte offset in the chunk.
         std::int32_t next = -1;
@@ -744,11 +743,15 @@ void TTindralBufferProcessor::MarkTextPositionOfKind(std::int32_t kind, std::int
         TZudedevanceEntry* entry = fList.Entry(r);
         if (entry == nullptr)
             continue;
-        TSearchStatsRec& stats = entry->fData.extras;
-        if (stats.number[static_cast<std::size_t>(kind)] < number)
+        TCompactTextStats& compact = entry->fData.extras;
+        const std::int32_t its_number = compact.Number(static_cast<Ttext_stats>(kind));
+        if (its_number < number)
             break;
-        if (stats.number[static_cast<std::size_t>(kind)] == number)
+        if (its_number == number) {
+            TSearchStatsRec stats = compact.Get();
             stats.out_of[static_cast<std::size_t>(kind)] = size;
+            compact.Set(stats);
+        }
     }
     w.first_unhandled_row = fList.Count();
 }
@@ -884,11 +887,11 @@ void TTindralBufferProcessor::ProcessKnownEntry() {
         positions->Add(r);
     };
     fCutter->FindTagPositionsInLine(TTagPositionAppend::Of(add_tag), TagHandler());
-    if (entry.tagfile_tag_context == nullptr && positions != nullptr) {
-        entry.tag_number_1_based =
+    if (positions != nullptr && positions->tagfile_tag_context == nullptr) {
+        positions->tag_number_1_based =
             GetTagFileTagContext(*positions, entry.midpoint, entry.conc_line, entry.byte_position);
-        entry.tagfile_tag_context = NewLineText(fCurrent_tagfile_tag_Context, wide,
-                                                fTWH->HolderTextSettings().language_info.win_codepage);
+        positions->tagfile_tag_context = NewLineText(fCurrent_tagfile_tag_Context, wide,
+                                                     fTWH->HolderTextSettings().language_info.win_codepage);
     }
 }
 

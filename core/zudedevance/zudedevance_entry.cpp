@@ -115,16 +115,25 @@ TOuterSortPositions* TOuterSortPositions::Make(const TSortInfoRec* left, std::in
     right_count = std::max(right_count, 0);
     if (left_count == 0 && right_count == 0)
         return nullptr;
+    const bool wide = left_count >= kWideHead || right_count >= kWideHead;
+    const std::size_t head = wide ? kWideHeadBytes : sizeof head_;
     const std::size_t records = static_cast<std::size_t>(left_count) + static_cast<std::size_t>(right_count);
-    const std::size_t bytes = sizeof(TOuterSortPositions) + records * sizeof(TSortInfoRec);
+    const std::size_t bytes = head + records * sizeof(TSortInfoRec);
     // malloc makes the block's bytes an object of this type (it has no
     // constructor to run); the records follow the head.
     auto* block = static_cast<TOuterSortPositions*>(std::malloc(bytes));
     if (block == nullptr)
         throw std::bad_alloc();
-    std::memcpy(block->head_, &left_count, sizeof left_count);
-    std::memcpy(block->head_ + sizeof left_count, &right_count, sizeof right_count);
-    auto* to = reinterpret_cast<unsigned char*>(block) + sizeof(TOuterSortPositions);
+    auto* to = reinterpret_cast<unsigned char*>(block);
+    if (wide) {
+        to[0] = kWideHead;
+        std::memcpy(to + 1, &left_count, sizeof left_count);
+        std::memcpy(to + 1 + sizeof left_count, &right_count, sizeof right_count);
+    } else {
+        to[0] = static_cast<unsigned char>(left_count);
+        to[1] = static_cast<unsigned char>(right_count);
+    }
+    to += head;
     if (left_count > 0)
         std::memcpy(to, left, static_cast<std::size_t>(left_count) * sizeof(TSortInfoRec));
     if (right_count > 0)
@@ -138,15 +147,16 @@ void TOuterSortPositions::Free(TOuterSortPositions* block) {
         std::free(block);
 }
 
-std::int32_t TOuterSortPositions::CountAt(std::size_t at) const {
+std::int32_t TOuterSortPositions::Count(bool right) const {
+    if (!WideHead())
+        return head_[right ? 1 : 0];
     std::int32_t n;
-    std::memcpy(&n, head_ + at, sizeof n);
+    std::memcpy(&n, reinterpret_cast<const unsigned char*>(this) + 1 + (right ? sizeof n : 0), sizeof n);
     return n;
 }
 
 const TSortInfoRec* TOuterSortPositions::Records() const {
-    return reinterpret_cast<const TSortInfoRec*>(reinterpret_cast<const unsigned char*>(this) +
-                                                 sizeof(TOuterSortPositions));
+    return reinterpret_cast<const TSortInfoRec*>(reinterpret_cast<const unsigned char*>(this) + HeadBytes());
 }
 
 TSortInfoRec TOuterSortPositions::Left(std::int32_t n) const {
@@ -158,9 +168,8 @@ TSortInfoRec TOuterSortPositions::Right(std::int32_t n) const {
 }
 
 std::size_t TOuterSortPositions::Bytes() const {
-    return sizeof(TOuterSortPositions) +
-           (static_cast<std::size_t>(LeftCount()) + static_cast<std::size_t>(RightCount())) *
-               sizeof(TSortInfoRec);
+    return HeadBytes() + (static_cast<std::size_t>(LeftCount()) + static_cast<std::size_t>(RightCount())) *
+                             sizeof(TSortInfoRec);
 }
 
 bool TOuterSortPositions::SaveToStream(TStream& stream) const {
@@ -170,6 +179,107 @@ bool TOuterSortPositions::SaveToStream(TStream& stream) const {
         static_cast<std::int64_t>(right) * static_cast<std::int64_t>(sizeof(TSortInfoRec));
     return stream.WriteWhole(left) && (left == 0 || stream.WriteWhole(Records(), left_bytes)) &&
            stream.WriteWhole(right) && (right == 0 || stream.WriteWhole(Records() + left, right_bytes));
+}
+
+// ===========================================================================
+// TCompactTextStats
+
+namespace {
+
+constexpr std::size_t kTextStatsNumbers = 15;
+
+std::int32_t& TextStatsNumber(TSearchStatsRec& stats, std::size_t i) {
+    auto& array = i < 5 ? stats.number : i < 10 ? stats.position : stats.out_of;
+    return array[i % 5];
+}
+
+// The zig-zag code of n in 7-bit groups, low first, the top bit set on all
+// but the last; the bytes written (1 to 5).
+std::size_t PutCode(std::int32_t n, std::uint8_t* to) {
+    auto z = (static_cast<std::uint32_t>(n) << 1) ^ static_cast<std::uint32_t>(n >> 31);
+    std::size_t k = 0;
+    while (z >= 0x80) {
+        to[k++] = static_cast<std::uint8_t>(z | 0x80);
+        z >>= 7;
+    }
+    to[k++] = static_cast<std::uint8_t>(z);
+    return k;
+}
+
+// The number whose code starts at `at`, stepping `at` past it; 0 past the
+// end of the codes.
+std::int32_t TakeCode(const std::uint8_t* codes, std::size_t used, std::size_t& at) {
+    std::uint32_t z = 0;
+    for (unsigned shift = 0; at < used && shift < 35; shift += 7) {
+        const std::uint8_t b = codes[at++];
+        z |= static_cast<std::uint32_t>(b & 0x7F) << shift;
+        if ((b & 0x80) == 0)
+            break;
+    }
+    return static_cast<std::int32_t>((z >> 1) ^ (~(z & 1) + 1));
+}
+
+} // namespace
+
+TSearchStatsRec* TCompactTextStats::Heap() const {
+    TSearchStatsRec* heap;
+    std::memcpy(&heap, code_, sizeof heap);
+    return heap;
+}
+
+TSearchStatsRec TCompactTextStats::Get() const {
+    if (OnHeap())
+        return *Heap();
+    TSearchStatsRec stats{};
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < kTextStatsNumbers; ++i)
+        TextStatsNumber(stats, i) = TakeCode(code_, used_, at);
+    return stats;
+}
+
+std::int32_t TCompactTextStats::Value(std::size_t i) const {
+    if (OnHeap()) {
+        TSearchStatsRec stats = *Heap();
+        return TextStatsNumber(stats, i);
+    }
+    std::size_t at = 0;
+    std::int32_t n = 0;
+    for (std::size_t k = 0; k <= i; ++k)
+        n = TakeCode(code_, used_, at);
+    return n;
+}
+
+void TCompactTextStats::Set(const TSearchStatsRec& stats) {
+    std::uint8_t codes[kTextStatsNumbers * 5];
+    std::size_t used = 0;
+    TSearchStatsRec copy = stats;
+    for (std::size_t i = 0; i < kTextStatsNumbers; ++i)
+        used += PutCode(TextStatsNumber(copy, i), codes + used);
+    // A zero's code is one 0 byte, and numbers past the codes read as 0.
+    while (used > 0 && codes[used - 1] == 0)
+        --used;
+    if (used <= kCodeBytes) {
+        Free();
+        std::memcpy(code_, codes, used);
+        used_ = static_cast<std::uint8_t>(used);
+        return;
+    }
+    // A block already held is written over, so that a record copied from
+    // the row (TindralData's) still reads the row's numbers.
+    if (OnHeap()) {
+        *Heap() = stats;
+        return;
+    }
+    auto* heap = new TSearchStatsRec(stats);
+    Free();
+    std::memcpy(code_, &heap, sizeof heap);
+    used_ = kOnHeap;
+}
+
+void TCompactTextStats::Free() {
+    if (OnHeap())
+        delete Heap();
+    used_ = 0;
 }
 
 // ===========================================================================
@@ -235,16 +345,17 @@ bool TTagPositionsList::SaveToStream(TStream& stream) {
 // ===========================================================================
 // TZudedevanceEntry
 
-// The heap rounds a block to 16 bytes beyond an 8-byte header: a row of at
-// most 328 bytes takes 336, one of 344 would take 352.
-static_assert(sizeof(TZudedevanceEntry) <= 328);
+// A long list has a row per line: every 8 bytes here are 8 bytes a line
+// in the store (the heap rounds a block to 16 bytes beyond an 8-byte
+// header: a row of 248 bytes takes 256 there).
+static_assert(sizeof(TZudedevanceEntry) <= 248);
 
 void* TZudedevanceEntry::operator new(std::size_t bytes) {
     return ::operator new(bytes);
 }
 
 void* TZudedevanceEntry::operator new(std::size_t bytes, TZudedevanceLineStore& store) {
-    if (void* room = store.Room(bytes))
+    if (void* room = store.Room(bytes, alignof(TZudedevanceEntry)))
         return room;
     return ::operator new(bytes);
 }
@@ -293,13 +404,11 @@ void TZudedevanceEntry::ZeroTheDataRec() {
 
 const TTindralEntryRecExtraBase& TZudedevanceEntry::ExtraBlock() const {
     static const TTindralEntryRecExtraBase zero{};
-    return fData.ExtraBase ? *fData.ExtraBase : zero;
+    return fData.stored_rest ? fData.stored_rest->extra : zero;
 }
 
 TTindralEntryRecExtraBase& TZudedevanceEntry::EditableExtraBlock() {
-    if (!fData.ExtraBase)
-        fData.ExtraBase = new TTindralEntryRecExtraBase{};
-    return *fData.ExtraBase;
+    return EditableStoredRest(fData).extra;
 }
 
 TZudedevanceList* TZudedevanceEntry::OwnerList() const {
@@ -325,7 +434,8 @@ void TZudedevanceEntry::ConvertEntryToUnicode(std::uint32_t cp) {
         fData.line_shared_chars = fData.line_blanks = 0;
     }
     convert(fData.conc_line);
-    convert(fData.tagfile_tag_context);
+    if (fData.tag_positions_in_line != nullptr)
+        convert(fData.tag_positions_in_line->tagfile_tag_context);
     fData.texts_wide = true;
 }
 
@@ -356,7 +466,7 @@ UnicodeString TZudedevanceEntry::LineAsString() const {
 }
 
 UnicodeString TZudedevanceEntry::TagContextAsString() const {
-    return TextOf(fData.tagfile_tag_context, fData.texts_wide, Parent ? Parent->CodePage() : 0);
+    return TextOf(TagContextOf(fData), fData.texts_wide, Parent ? Parent->CodePage() : 0);
 }
 
 UnicodeString TZudedevanceEntry::GetAWordAsString(std::int32_t row, std::int32_t column) {
@@ -406,17 +516,15 @@ UnicodeString TZudedevanceEntry::ZudedevanceCharactersAroundMidpoint(std::int32_
 
 bool TZudedevanceEntry::SaveToStream(TStream& stream) {
     try {
-        fData.sentinel = kTindralEntrySentinel;
         fData.ExtraTindralEntryDatNum = 2;
-        fData.pExtraBase = 0;
-        bool ok = stream.WriteWhole(static_cast<const TTindralEntryRecBase&>(fData));
+        bool ok = stream.WriteWhole(StoredBlockOf(fData));
         ok = stream.WriteWhole(ExtraBlock()) && ok;
         // A list of a million rows is saved through one copy a thread.
         thread_local std::vector<char> line_scratch;
         ok = WriteUnknownLengthPointer(stream, LineAsTerminated(fData, fData.texts_wide, line_scratch),
                                        fData.texts_wide) &&
              ok;
-        ok = WriteUnknownLengthPointer(stream, fData.tagfile_tag_context, fData.texts_wide) && ok;
+        ok = WriteUnknownLengthPointer(stream, TagContextOf(fData), fData.texts_wide) && ok;
         ok = SavePositions(fData.other_context_words, stream) && ok;
         TTagPositionsList* tags = fData.tag_positions_in_line;
         const std::int32_t tag_count = tags ? -tags->Count() : 0;
@@ -457,7 +565,8 @@ void TakeOldestHead(const std::uint8_t* head, TTindralEntryRec& rec) {
     rec.percent_of_file = head[24];
     rec.has_percent = head[25];
     rec.ExtraTindralEntryDatNum = head[26];
-    rec.tag_context_sort_Ptrpos = head[27];
+    if (head[27] != 0)
+        EditableTagList(rec).tag_context_sort_Ptrpos = head[27];
     rec.midpoint = ValueAt<std::int16_t>(head, 28);
     std::memcpy(rec.fixed_sort_positions.data(), head + kOldestFixedPositionsAt,
                 sizeof rec.fixed_sort_positions);
@@ -480,6 +589,23 @@ void AskOldestLayoutTextFormat(TZudedevanceList& list) {
 }
 
 } // namespace
+
+bool TZudedevanceEntry::KeepReadTagContext(void* context) {
+    const bool empty = context != nullptr && LengthOf(context, fData.texts_wide) == 0;
+    if (context == nullptr || empty)
+        FreeLineText(context, fData.texts_wide);
+    else
+        EditableTagList(fData).tagfile_tag_context = context;
+    return empty;
+}
+
+void TZudedevanceEntry::KeepReadEmptyTagContext(bool read_empty) {
+    TTagPositionsList* tags = fData.tag_positions_in_line;
+    if (read_empty && tags != nullptr && tags->tagfile_tag_context == nullptr) {
+        static const char16_t none[1] = {0};
+        tags->tagfile_tag_context = Global_NewFuncts[fData.texts_wide ? 1 : 0](none);
+    }
+}
 
 bool TZudedevanceEntry::ReadExtraBlock(TStream& stream) {
     TTindralEntryRecExtraBase block;
@@ -533,14 +659,16 @@ bool TZudedevanceEntry::ReadBody(TStream& stream) {
         if (!stream.ReadWhole(head, kOldestHeadBytes))
             return false;
         TakeOldestHead(head, fData);
-    } else if (!stream.ReadWhole(static_cast<TTindralEntryRecBase&>(fData))) {
-        return false;
+    } else {
+        TTindralEntryRecBase block;
+        if (!stream.ReadWhole(block))
+            return false;
+        TakeStoredBlock(block, fData);
+        if (version < 23)
+            fData.percent_of_file = block.spare_percent_of_file;
     }
-    fData.pExtraBase = 0;
     if (version >= kTindralEntryExtraBlockVersion && !ReadExtraBlock(stream))
         return false;
-    if (version < 23 && !oldest)
-        fData.percent_of_file = fData.spare_percent_of_file;
 
     TTindralFilenamelist* files = holder ? holder->SourceFiles() : nullptr;
     const std::int32_t n_files = files ? files->Count() : 0;
@@ -552,7 +680,7 @@ bool TZudedevanceEntry::ReadBody(TStream& stream) {
     fData.conc_line = ReadUnknownLengthPointer(stream, fData.texts_wide);
     if (version < 22)
         fData.conc_line_chars = temp_pointer_chars_allocated;
-    fData.tagfile_tag_context = ReadUnknownLengthPointer(stream, fData.texts_wide);
+    const bool empty_tag_context = KeepReadTagContext(ReadUnknownLengthPointer(stream, fData.texts_wide));
 
     fData.has_context_word_list = true;
     if (oldest) {
@@ -565,8 +693,7 @@ bool TZudedevanceEntry::ReadBody(TStream& stream) {
 
     const std::int32_t tag_count = ReadCount(stream);
     if (tag_count != 0) {
-        fData.tag_positions_in_line = new TTagPositionsList;
-        TTagPositionsList& tags = *fData.tag_positions_in_line;
+        TTagPositionsList& tags = EditableTagList(fData);
         tags.extrainfo.centre_sw_position = fData.midpoint + fData.fixed_sort_positions[5].start_position;
         if (!tags.ReadFromStream(tag_count, stream))
             return false;
@@ -574,6 +701,7 @@ bool TZudedevanceEntry::ReadBody(TStream& stream) {
             ComputeTagSortNumbers(fData);
         tags.HasTagFileData = true;
     }
+    KeepReadEmptyTagContext(empty_tag_context);
     if (!ReadOuterPositions(stream, version))
         return false;
 
@@ -682,21 +810,141 @@ void* NewLineCopy(const TTindralEntryRec& rec, bool wide) {
 
 void FreeLineTexts(TTindralEntryRec& rec, bool wide) {
     FreeLineText(rec.conc_line, wide);
-    FreeLineText(rec.tagfile_tag_context, wide);
+    if (rec.tag_positions_in_line != nullptr) {
+        FreeLineText(rec.tag_positions_in_line->tagfile_tag_context, wide);
+        rec.tag_positions_in_line->tagfile_tag_context = nullptr;
+    }
     rec.conc_line = nullptr;
     rec.line_shared_chars = rec.line_blanks = 0;
-    rec.tagfile_tag_context = nullptr;
 }
 
 void FreeLineLists(TTindralEntryRec& rec) {
     delete rec.other_context_words;
     delete rec.tag_positions_in_line;
     TOuterSortPositions::Free(rec.outer_positions);
-    delete rec.ExtraBase;
+    delete rec.stored_rest;
+    rec.extras.Free();
     rec.other_context_words = nullptr;
     rec.tag_positions_in_line = nullptr;
     rec.outer_positions = nullptr;
-    rec.ExtraBase = nullptr;
+    rec.stored_rest = nullptr;
+}
+
+const void* TagContextOf(const TTindralEntryRec& rec) {
+    return rec.tag_positions_in_line ? rec.tag_positions_in_line->tagfile_tag_context : nullptr;
+}
+
+std::int32_t TagNumberOf(const TTindralEntryRec& rec) {
+    return rec.tag_positions_in_line ? rec.tag_positions_in_line->tag_number_1_based : 0;
+}
+
+std::int32_t TagContextDistanceOf(const TTindralEntryRec& rec) {
+    return rec.tag_positions_in_line ? rec.tag_positions_in_line->tag_context_distance_from_SW : 0;
+}
+
+std::uint8_t TagContextSortPtrposOf(const TTindralEntryRec& rec) {
+    return rec.tag_positions_in_line ? rec.tag_positions_in_line->tag_context_sort_Ptrpos : 0;
+}
+
+TTagPositionsList& EditableTagList(TTindralEntryRec& rec) {
+    if (!rec.tag_positions_in_line)
+        rec.tag_positions_in_line = new TTagPositionsList;
+    return *rec.tag_positions_in_line;
+}
+
+TTindralEntryRecStoredRest& EditableStoredRest(TTindralEntryRec& rec) {
+    if (!rec.stored_rest)
+        rec.stored_rest = new TTindralEntryRecStoredRest{};
+    return *rec.stored_rest;
+}
+
+TTindralEntryRecBase StoredBlockOf(const TTindralEntryRec& rec) {
+    TTindralEntryRecBase block{};
+    block.sentinel = kTindralEntrySentinel;
+    block.byte_position = rec.byte_position;
+    block.hit_characters = rec.hit_characters;
+    block.word_num = rec.word_num;
+    block.filenum_1_based_original = rec.filenum_1_based_original;
+    block.sw_number = rec.sw_number;
+    block.zudedevance_line_mean_word_rank = rec.zudedevance_line_mean_word_rank;
+    block.has_percent = rec.has_percent;
+    block.ExtraTindralEntryDatNum = rec.ExtraTindralEntryDatNum;
+    block.tag_context_sort_Ptrpos = TagContextSortPtrposOf(rec);
+    block.midpoint = rec.midpoint;
+    block.fixed_sort_positions = rec.fixed_sort_positions;
+    block.tag_context_distance_from_SW = TagContextDistanceOf(rec);
+    block.sw_starts = rec.sw_starts;
+    block.sw_finishes = rec.sw_finishes;
+    block.is_current_grid_row = rec.is_current_grid_row;
+    block.sw_contains_a_tag = rec.sw_contains_a_tag;
+    block.converted_to_Unicode = rec.converted_to_Unicode;
+    block.merge_num = rec.merge_num;
+    block.conc_line_chars = rec.conc_line_chars;
+    block.pExtraBase = 0;
+    block.percent_of_file = rec.percent_of_file;
+    block.context_word_span = rec.context_word_span;
+    block.tag_number_1_based = TagNumberOf(rec);
+    block.textfile_date = rec.textfile_date;
+    block.extras = rec.extras.Get();
+    if (const TTindralEntryRecStoredRest* rest = rec.stored_rest) {
+        block.spare_percent_of_file = rest->spare_percent_of_file;
+        block.spare_showing_empty_tag_by_SW = rest->spare_showing_empty_tag_by_SW;
+        std::memcpy(block.spare_bytes, rest->spare_bytes, sizeof block.spare_bytes);
+        std::memcpy(block.spare, rest->spare, sizeof block.spare);
+        std::memcpy(block.padding, rest->padding, sizeof block.padding);
+    }
+    return block;
+}
+
+namespace {
+
+bool AllZero(const std::uint8_t* bytes, std::size_t n) {
+    return std::all_of(bytes, bytes + n, [](std::uint8_t b) { return b == 0; });
+}
+
+} // namespace
+
+void TakeStoredBlock(const TTindralEntryRecBase& block, TTindralEntryRec& rec) {
+    rec.byte_position = block.byte_position;
+    rec.hit_characters = block.hit_characters;
+    rec.word_num = block.word_num;
+    rec.filenum_1_based_original = block.filenum_1_based_original;
+    rec.sw_number = block.sw_number;
+    rec.zudedevance_line_mean_word_rank = block.zudedevance_line_mean_word_rank;
+    rec.has_percent = block.has_percent;
+    rec.ExtraTindralEntryDatNum = block.ExtraTindralEntryDatNum;
+    rec.midpoint = block.midpoint;
+    rec.fixed_sort_positions = block.fixed_sort_positions;
+    rec.sw_starts = block.sw_starts;
+    rec.sw_finishes = block.sw_finishes;
+    rec.is_current_grid_row = block.is_current_grid_row;
+    rec.sw_contains_a_tag = block.sw_contains_a_tag;
+    rec.converted_to_Unicode = block.converted_to_Unicode;
+    rec.merge_num = block.merge_num;
+    rec.conc_line_chars = block.conc_line_chars;
+    rec.percent_of_file = block.percent_of_file;
+    rec.context_word_span = block.context_word_span;
+    if (block.tag_context_sort_Ptrpos != 0 || block.tag_context_distance_from_SW != 0 ||
+        block.tag_number_1_based != 0 || rec.tag_positions_in_line != nullptr) {
+        TTagPositionsList& tags = EditableTagList(rec);
+        tags.tag_context_sort_Ptrpos = block.tag_context_sort_Ptrpos;
+        tags.tag_context_distance_from_SW = block.tag_context_distance_from_SW;
+        tags.tag_number_1_based = block.tag_number_1_based;
+    }
+    rec.textfile_date = block.textfile_date;
+    rec.extras.Set(block.extras);
+    const bool spares_zero = block.spare_percent_of_file == 0 && block.spare_showing_empty_tag_by_SW == 0 &&
+                             AllZero(block.spare_bytes, sizeof block.spare_bytes) &&
+                             AllZero(block.spare, sizeof block.spare) &&
+                             AllZero(block.padding, sizeof block.padding);
+    if (spares_zero && !rec.stored_rest)
+        return;
+    TTindralEntryRecStoredRest& rest = EditableStoredRest(rec);
+    rest.spare_percent_of_file = block.spare_percent_of_file;
+    rest.spare_showing_empty_tag_by_SW = block.spare_showing_empty_tag_by_SW;
+    std::memcpy(rest.spare_bytes, block.spare_bytes, sizeof rest.spare_bytes);
+    std::memcpy(rest.spare, block.spare, sizeof rest.spare);
+    std::memcpy(rest.padding, block.padding, sizeof rest.padding);
 }
 
 void ComputeTagSortNumbers(TTindralEntryRec& rec) {

@@ -63,8 +63,7 @@ struct TTindralEntryRecBase {
     std::uint8_t converted_to_Unicode;          // Boolean
     std::int32_t merge_num;
     std::int32_t conc_line_chars; // characters allocated for the line
-    // A 32-bit reference slot in the stored form: written 0, never read. The
-    // extra block lives in TTindralEntryRec::ExtraBase.
+    // A 32-bit reference slot: written 0, never read.
     std::uint32_t pExtraBase;
     float percent_of_file;
     std::uint8_t context_word_span; // TZudedevance_span, 0 for none
@@ -153,8 +152,8 @@ public:
     // Frees a block from the heap or a line store; nothing for null.
     static void Free(TOuterSortPositions* block);
 
-    std::int32_t LeftCount() const { return CountAt(0); }
-    std::int32_t RightCount() const { return CountAt(sizeof(std::int32_t)); }
+    std::int32_t LeftCount() const { return Count(false); }
+    std::int32_t RightCount() const { return Count(true); }
     // Record n of a side, counted from the hit outwards; all zero out of
     // range.
     TSortInfoRec Left(std::int32_t n) const;
@@ -165,16 +164,26 @@ public:
     bool SaveToStream(TStream& stream) const;
 
 private:
-    // The counts are read by copying, so that a block needs no alignment:
-    // the line store places it right after a line.
-    std::int32_t CountAt(std::size_t at) const;
+    // The head is a byte a side while both counts are below kWideHead (the
+    // span reaches 45 words beyond L05 and R05); a file may bring any count,
+    // and then the head is kWideHead and both counts as int32, read by
+    // copying, so that a block needs no alignment: the line store places it
+    // right after a line.
+    static constexpr unsigned char kWideHead = 0xFF;
+    static constexpr std::size_t kWideHeadBytes = 1 + 2 * sizeof(std::int32_t);
+    bool WideHead() const { return head_[0] == kWideHead; }
+    std::size_t HeadBytes() const { return WideHead() ? kWideHeadBytes : sizeof head_; }
+    std::int32_t Count(bool right) const;
     const TSortInfoRec* Records() const;
 
-    unsigned char head_[2 * sizeof(std::int32_t)];
+    unsigned char head_[2];
 };
 static_assert(alignof(TOuterSortPositions) == 1 && alignof(TSortInfoRec) == 1);
 
-// The runs of tags in a line, with the extra record of the hit's tags.
+// The runs of tags in a line, with the extra record of the hit's tags and
+// the hit's tag-file tag context: a line without tags holds no list, and so
+// no room for a context it cannot have. (A line read from a file may bring a
+// context without runs: its list then holds no runs, and saves as none.)
 class TTagPositionsList {
 public:
     TTagPositionsList() : extrainfo{} {}
@@ -199,6 +208,12 @@ public:
     TTagPositionsExtraRec extrainfo;
     // The list was read from a file with tag-file data.
     bool HasTagFileData = false;
+    // Zero-terminated, in the list's width; made and freed with the line's
+    // texts (FreeLineTexts), not with the list.
+    void* tagfile_tag_context = nullptr;
+    std::int32_t tag_context_distance_from_SW = 0;
+    std::int32_t tag_number_1_based = 0;
+    std::uint8_t tag_context_sort_Ptrpos = 0;
 
 private:
     std::vector<TTagPositionRec> items_;
@@ -213,40 +228,130 @@ struct THighlightNumAndPos {
 };
 #pragma pack(pop)
 
-// A whole line record. The references exist only in memory; a record copied
-// from a row shares them, and the row owns them. A list left null is empty.
-struct TTindralEntryRec : TTindralEntryRecBase {
-    TTindralEntryRec() : TTindralEntryRecBase{} {}
+// The text-element statistics at a hit (TSearchStatsRec, 60 bytes stored)
+// in 32 bytes: its 15 numbers (number, then position, then out_of) each as
+// a code of 7 bits a byte, zig-zag so that -1 takes one byte, trailing zero
+// codes left out. The hits of texts of some thousands of words need 15 to
+// 25 bytes. When the codes do not fit (long texts with large counts and
+// positions), the numbers go to a block on the heap, which the record's row
+// owns as it owns its lists (FreeLineLists frees it).
+class TCompactTextStats {
+public:
+    TSearchStatsRec Get() const;
+    std::int32_t Number(Ttext_stats kind) const { return Value(kind); }
+    std::int32_t Position(Ttext_stats kind) const { return Value(kKinds + kind); }
+    std::int32_t OutOf(Ttext_stats kind) const { return Value(2 * kKinds + kind); }
+    // Replaces the numbers, freeing the heap block the old ones had; throws
+    // std::bad_alloc when the new ones need one and there is no memory.
+    void Set(const TSearchStatsRec& stats);
+    // Frees the heap block and leaves all zero.
+    void Free();
+    bool OnHeap() const { return used_ == kOnHeap; }
+
+private:
+    static constexpr std::size_t kKinds = 5;
+    static constexpr std::uint8_t kOnHeap = 0xFF;
+    static constexpr std::size_t kCodeBytes = 31;
+    // Number i of the 15 in the order above.
+    std::int32_t Value(std::size_t i) const;
+    // The block the row owns: not part of the numbers' constness.
+    TSearchStatsRec* Heap() const;
+
+    std::uint8_t used_ = 0; // bytes of code_ in use, or kOnHeap
+    std::uint8_t code_[kCodeBytes] = {};
+};
+static_assert(sizeof(TCompactTextStats) == 32 && alignof(TCompactTextStats) == 1);
+
+// What a stored record holds that a row made by a search leaves zero: the
+// extra block and the spare bytes of the stored block. A row keeps them only
+// when a file gave it some that are not all zero, so that such a file saves
+// again byte for byte while a long list holds none of them.
+struct TTindralEntryRecStoredRest {
+    TTindralEntryRecExtraBase extra{};
+    std::uint8_t spare_percent_of_file = 0;
+    std::uint8_t spare_showing_empty_tag_by_SW = 0;
+    std::uint8_t spare_bytes[7] = {};
+    std::uint8_t spare[12] = {};
+    std::uint8_t padding[4] = {};
+};
+
+// A whole line record as a row holds it: the fields of the stored block
+// under their stored names, less what the stored form keeps constant (the
+// sentinel, the reference slot) or nearly always zero (in the stored rest),
+// ordered so that little is padded. The references exist only in memory; a
+// record copied from a row shares them, and the row owns them. A list left
+// null is empty.
+struct TTindralEntryRec {
+    void* conc_line = nullptr; // in the list's width, zero-terminated unless shared (below)
     TSortInfoRecList* other_context_words = nullptr;
+    // The tag runs and the tag-file tag context; null for a line with none.
     TTagPositionsList* tag_positions_in_line = nullptr;
     // The positions beyond L05 and R05; null when there are none.
     TOuterSortPositions* outer_positions = nullptr;
-    void* tagfile_tag_context = nullptr; // zero-terminated, in the list's width
-    void* conc_line = nullptr;           // in the list's width, zero-terminated unless shared (below)
-    // The extra block; null while it is all zero, as it nearly always is, so
-    // that a long list does not hold a zero block per row.
-    TTindralEntryRecExtraBase* ExtraBase = nullptr;
+    // The extra block and the stored spare bytes; null while they are all
+    // zero, as they nearly always are.
+    TTindralEntryRecStoredRest* stored_rest = nullptr;
+    double textfile_date = 0;
+    std::int32_t byte_position = 0;
+    std::uint32_t hit_characters = 0;
+    std::int32_t word_num = 0;
+    std::int32_t filenum_1_based_original = 0;
+    std::int32_t sw_number = 0;
+    std::uint32_t zudedevance_line_mean_word_rank = 0;
+    float percent_of_file = 0;
+    std::int32_t merge_num = 0;
+    std::int32_t conc_line_chars = 0; // characters allocated for the line
     // When not 0, conc_line is no text of its own: it points at this many
     // characters of the run its list keeps for the lines of one source text
     // (successive lines there share the characters they have in common),
     // and the line goes on with line_blanks blanks; no 0 follows. Read such
-    // a line through LineCharsOf or LineAsTerminated.
-    std::int32_t line_shared_chars = 0;
-    std::int32_t line_blanks = 0;
+    // a line through LineCharsOf or LineAsTerminated. A line longer than
+    // kMostSharedLineChars keeps a text of its own.
+    std::uint16_t line_shared_chars = 0;
+    std::uint16_t line_blanks = 0;
+    TCompactTextStats extras;
+    std::int16_t midpoint = 0; // index in the line of the hit's first character
+    std::int16_t sw_starts = 0;
+    std::int16_t sw_finishes = 0;
+    TFixedSortPositions fixed_sort_positions{}; // positions 45 to 55
+    std::uint8_t has_percent = 0;               // Boolean
+    std::uint8_t ExtraTindralEntryDatNum = 0;
+    std::uint8_t is_current_grid_row = 0;  // Boolean
+    std::uint8_t sw_contains_a_tag = 0;    // Boolean
+    std::uint8_t converted_to_Unicode = 0; // Boolean
+    std::uint8_t context_word_span = 0;    // TZudedevance_span, 0 for none
     // Whether the record has a list of other context words, allocated or not
     // (an empty list may stay unallocated). Rows made by the search or read
     // from a file have one; a record made without one makes the average word
     // rarity of the list unknown.
     bool has_context_word_list : 1 = false;
     // The state of the row that holds the record (see TZudedevanceEntry),
-    // kept here in what would otherwise be the record's padding: a long list
-    // has a row per line, and this way a row fits a heap block of 336 bytes
-    // instead of 352. A row sets them itself; a copied record brings none.
+    // kept in the record, where it costs no padding: a long list has a row
+    // per line. A row sets them itself; a copied record brings none.
     bool found_both_ends_of_sentence : 1 = false;
     bool texts_wide : 1 = false;
     THighlightNumAndPos fhighlightnumAndPos;
 };
-static_assert(sizeof(TTindralEntryRec) == 296);
+static_assert(sizeof(TTindralEntryRec) == 216);
+
+// The tag-file tag context of a record and where it stands; null and 0 for a
+// record without tags.
+const void* TagContextOf(const TTindralEntryRec& rec);
+std::int32_t TagNumberOf(const TTindralEntryRec& rec);
+std::int32_t TagContextDistanceOf(const TTindralEntryRec& rec);
+std::uint8_t TagContextSortPtrposOf(const TTindralEntryRec& rec);
+// The record's tag list, made empty when it has none.
+TTagPositionsList& EditableTagList(TTindralEntryRec& rec);
+// The longest line whose characters a record counts as shared (16 bits).
+inline constexpr std::int32_t kMostSharedLineChars = 0xFFFF;
+
+// The stored block of a record: the sentinel and the extra block's number
+// as the current layout writes them, the reference slot 0.
+TTindralEntryRecBase StoredBlockOf(const TTindralEntryRec& rec);
+// The fields of a stored block into a record, the spare bytes into its
+// stored rest when any is not zero; the sentinel and the reference slot are
+// not kept.
+void TakeStoredBlock(const TTindralEntryRecBase& block, TTindralEntryRec& rec);
 
 // ===========================================================================
 // The row
@@ -317,6 +422,12 @@ private:
     bool ReadOuterPositions(TStream& stream, std::int32_t version);
     // Keeps the stored extra block only when it is not all zero.
     bool ReadExtraBlock(TStream& stream);
+    // Takes over a tag context read from a file, which holds one for every
+    // line: an empty one is freed, and true returned, and
+    // KeepReadEmptyTagContext gives one back to a line with tag data, so
+    // that a line without tags holds no tag list.
+    bool KeepReadTagContext(void* context);
+    void KeepReadEmptyTagContext(bool read_empty);
     // Takes the list's text width and clears the row's own state.
     void StartRowState();
 };
@@ -354,9 +465,11 @@ void* NewLineCopy(const TTindralEntryRec& rec, bool wide);
 void FreeLineText(void* text, bool wide);
 // Frees and clears the line and the tag context (made in the given width).
 void FreeLineTexts(TTindralEntryRec& rec, bool wide);
-// Frees the lists, the outer positions and the extra block, and clears
-// their references.
+// Frees the lists, the outer positions, the stored rest and the heap block
+// of the statistics, and clears their references.
 void FreeLineLists(TTindralEntryRec& rec);
+// The record's stored rest, made zero-filled when it has none.
+TTindralEntryRecStoredRest& EditableStoredRest(TTindralEntryRec& rec);
 // The tag numbers of positions 45 to 55 from the tag runs that end where
 // each word starts, into the tag list's extra record.
 void ComputeTagSortNumbers(TTindralEntryRec& rec);

@@ -1,5 +1,6 @@
 #include "core/zudedevance/zudedevance_line_store.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -149,8 +150,8 @@ void* TZudedevanceLineStore::KeptAfter(const void* end, const void* tail, std::s
     return at;
 }
 
-void* TZudedevanceLineStore::Room(std::size_t bytes) {
-    return Take(bytes, alignof(std::max_align_t));
+void* TZudedevanceLineStore::Room(std::size_t bytes, std::size_t align) {
+    return Take(bytes, std::min(align, alignof(std::max_align_t)));
 }
 
 void* TZudedevanceLineStore::Take(std::size_t bytes, std::size_t align) {

@@ -36,9 +36,11 @@ public:
     // otherwise.
     void* KeptAfter(const void* end, const void* tail, std::size_t bytes);
 
-    // Room for an object of `bytes` bytes in the store, aligned for any
-    // type, or nullptr as for Kept. Given back with Release.
-    void* Room(std::size_t bytes);
+    // Room for an object of `bytes` bytes in the store at an offset that is
+    // a multiple of `align` (a power of two, at most that of any type), or
+    // nullptr as for Kept. Given back with Release. Objects asking only
+    // their own alignment lose fewer bytes between them.
+    void* Room(std::size_t bytes, std::size_t align = alignof(std::max_align_t));
 
     // Frees a line the store gave out; false, doing nothing, for any other
     // pointer (a line on the heap, nullptr).

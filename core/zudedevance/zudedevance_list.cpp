@@ -61,15 +61,17 @@ TZudedevanceList::~TZudedevanceList() {
 }
 
 void TZudedevanceList::KeepLineInStore(TTindralEntryRec& rec, bool wide) {
-    if (rec.conc_line != nullptr && rec.line_shared_chars == 0) {
-        const std::int32_t characters = Global_LengthFuncts[wide ? 1 : 0](rec.conc_line);
+    const std::int32_t characters = rec.conc_line != nullptr && rec.line_shared_chars == 0
+                                        ? Global_LengthFuncts[wide ? 1 : 0](rec.conc_line)
+                                        : 0;
+    if (characters > 0 && characters <= kMostSharedLineChars) {
         const TZudedevanceLineTexts::TKept kept = fLineTexts.Keep(rec.conc_line, characters, wide);
         if (kept.text != nullptr) {
             FreeLineText(rec.conc_line, wide);
             // Never written through: a kept line is read only.
             rec.conc_line = const_cast<void*>(kept.text);
-            rec.line_shared_chars = kept.held;
-            rec.line_blanks = kept.blanks;
+            rec.line_shared_chars = static_cast<std::uint16_t>(kept.held);
+            rec.line_blanks = static_cast<std::uint16_t>(kept.blanks);
         }
     }
     if (TOuterSortPositions* outer = rec.outer_positions)
@@ -171,9 +173,9 @@ void TZudedevanceList::FillTextCell(TGrid_data_rec& cell, std::int32_t row) {
         cell.word_details[dgso_main] = entry->GetCategory(kColSet).s;
         break;
     case kColTag:
-        if (rec.tagfile_tag_context) {
+        if (TagContextOf(rec)) {
             cell.word_details[dgso_main] = entry->GetAWordAsString(row, kColTag);
-            cell.tag_number1Based = rec.tag_number_1_based;
+            cell.tag_number1Based = TagNumberOf(rec);
         }
         break;
     case kColFile:
@@ -263,14 +265,14 @@ TNumberDisplayAndSinglesRec TZudedevanceList::StatisticsNumber(const TTindralEnt
     // Columns 5 and 6 are the sentence, 7 and 8 the paragraph, and so on.
     const std::int32_t unit = (TrueCol - 3) / 2;
     if (TrueCol % 2 == 1) {
-        r.computed_value = static_cast<float>(rec.extras.number[unit]);
+        r.computed_value = static_cast<float>(rec.extras.Number(static_cast<Ttext_stats>(unit)));
         r.source_value = r.computed_value;
         return r;
     }
     // The engine counts each unit's words from 1 (the hit in the third word
     // of a sentence of twelve is 3 of 12), so the counts are shown as they are.
-    const std::int32_t basis = rec.extras.out_of[unit];
-    const std::int32_t position = rec.extras.position[unit];
+    const std::int32_t basis = rec.extras.OutOf(static_cast<Ttext_stats>(unit));
+    const std::int32_t position = rec.extras.Position(static_cast<Ttext_stats>(unit));
     r.basis = basis;
     r.source_value = static_cast<float>(position);
     r.computed_value = static_cast<float>(position);

@@ -94,11 +94,12 @@ UnicodeString FirstContextWord(const TZudedevanceEntry& row) {
 // The tag-file tag context of the hit from its sort position on; an empty
 // text when the row has none.
 const void* TagContextFromSortPosition(const TTindralEntryRec& rec, bool wide) {
-    if (!rec.tagfile_tag_context)
+    const void* context = TagContextOf(rec);
+    if (!context)
         return PointerAtCharIndex(nullptr, wide, 0);
-    const std::int32_t length = Global_LengthFuncts[wide ? 1 : 0](rec.tagfile_tag_context);
-    const std::int32_t from = std::min<std::int32_t>(rec.tag_context_sort_Ptrpos, length);
-    return PointerAtCharIndex(rec.tagfile_tag_context, wide, from);
+    const std::int32_t length = Global_LengthFuncts[wide ? 1 : 0](context);
+    const std::int32_t from = std::min<std::int32_t>(TagContextSortPtrposOf(rec), length);
+    return PointerAtCharIndex(context, wide, from);
 }
 
 const void* LineOrEmpty(const TTindralEntryRec& rec, bool wide, std::vector<char>& scratch) {
@@ -369,14 +370,14 @@ std::int32_t TZudedevanceList::IntegerKeyOf(TZudedevanceEntry& row, std::int32_t
     const TTindralEntryRec& rec = row.fData;
     switch (key) {
     case cs_by_tag_distance:
-        return rec.tag_context_distance_from_SW;
+        return TagContextDistanceOf(rec);
     case cs_word_number:
         return rec.word_num;
     case cs_sentence_number:
     case cs_paragraph_number:
     case cs_heading_number:
     case cs_section_number:
-        return rec.extras.number[TextStatOfKey(key)];
+        return rec.extras.Number(TextStatOfKey(key));
     case cs_word_rarity:
         return WordRarityOf(row);
     case cs_highlighted_collocate:
@@ -395,8 +396,8 @@ float TZudedevanceList::FloatKeyOf(const TZudedevanceEntry& row, std::int32_t ke
     const Ttext_stats unit = TextStatOfKey(key);
     // The unit's name is only the label of the record; the value does not
     // depend on it, so none is made for every comparison.
-    return Maths_routines::IntegerAsPercent(!ShowNormalisedNumbers, rec.extras.position[unit],
-                                            rec.extras.out_of[unit], UnicodeString())
+    return Maths_routines::IntegerAsPercent(!ShowNormalisedNumbers, rec.extras.Position(unit),
+                                            rec.extras.OutOf(unit), UnicodeString())
         .computed_value;
 }
 

@@ -166,7 +166,7 @@ TEST_F(TindralWindowTest, TheLinesOfTheWindowCountTheSentencesOfTheirTexts) {
     ASSERT_GT(list.Count(), 5);
     std::int32_t later_sentences = 0;
     for (std::int32_t row = 0; row < list.Count(); ++row) {
-        const TSearchStatsRec& stats = list.Entry(row)->fData.extras;
+        const TSearchStatsRec stats = list.Entry(row)->fData.extras.Get();
         SCOPED_TRACE(row);
         later_sentences += stats.number[sentence_stats] > 0 ? 1 : 0;
         EXPECT_GE(stats.position[sentence_stats], 1);

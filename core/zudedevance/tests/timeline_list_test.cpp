@@ -130,7 +130,6 @@ protected:
             for (std::size_t s = 0; s < text.hits.size(); ++s)
                 for (std::int32_t h = 0; h < text.hits[s]; ++h) {
                     TTindralEntryRec rec;
-                    rec.sentinel = 500;
                     rec.filenum_1_based_original = filenum + 1;
                     rec.sw_number = static_cast<std::int32_t>(s);
                     holder->ZudedevanceList().Add(new TZudedevanceEntry(&holder->ZudedevanceList(), rec));

@@ -343,8 +343,8 @@ TEST_F(TindralProcessorTest, ASentenceEndGivesItsLinesTheSentenceSize) {
                   1);
         ASSERT_EQ(holder->list->Count(), 1);
         const TTindralEntryRec& rec = holder->list->Entry(0)->fData;
-        EXPECT_EQ(rec.extras.out_of[sentence_stats], 12) << before.size();
-        EXPECT_EQ(rec.extras.position[sentence_stats], 6) << before.size();
+        EXPECT_EQ(rec.extras.OutOf(sentence_stats), 12) << before.size();
+        EXPECT_EQ(rec.extras.Position(sentence_stats), 6) << before.size();
         EXPECT_EQ(rec.word_num, 6) << before.size();
     }
 }
@@ -371,9 +371,9 @@ TEST_F(TindralProcessorTest, SentencesAfterTheFirstCountTheirOwnWords) {
                 e = &x;
         ASSERT_NE(e, nullptr) << row;
         SCOPED_TRACE(testing::Message() << "row " << row << " number " << e->sentence);
-        EXPECT_EQ(rec.extras.number[sentence_stats], e->sentence);
-        EXPECT_EQ(rec.extras.position[sentence_stats], e->position);
-        EXPECT_EQ(rec.extras.out_of[sentence_stats], e->out_of);
+        EXPECT_EQ(rec.extras.Number(sentence_stats), e->sentence);
+        EXPECT_EQ(rec.extras.Position(sentence_stats), e->position);
+        EXPECT_EQ(rec.extras.OutOf(sentence_stats), e->out_of);
         // The grid's position column shows the same counts.
         const TNumberDisplayAndSinglesRec shown = holder->list->NumericalData(6, row);
         EXPECT_FLOAT_EQ(shown.source_value, static_cast<float>(e->position));
@@ -574,7 +574,7 @@ TEST_F(TindralProcessorTest, EachHitIsJudgedByItsOwnTagContext) {
         EXPECT_EQ(kept, c.lines) << "treatment " << static_cast<int>(c.treatment);
         if (c.treatment == ctt_get_tagfile_and_adjacent && holder->list->Count() == 2) {
             EXPECT_EQ(holder->list->Entry(0)->TagContextAsString(), u"<a>");
-            EXPECT_EQ(holder->list->Entry(0)->fData.tag_number_1_based, 1);
+            EXPECT_EQ(TagNumberOf(holder->list->Entry(0)->fData), 1);
             EXPECT_EQ(holder->list->Entry(1)->TagContextAsString(), u"");
         }
     }
@@ -847,7 +847,7 @@ TEST_F(TindralProcessorTest, TheEngineTakesTheReadersKindsOnlyWhereTheyAreTheCla
             for (std::int32_t i = 0; i < holder->list->Count(); ++i) {
                 const TTindralEntryRec& rec = holder->list->Entry(i)->fData;
                 lines[engine_classes_itself].push_back({rec.byte_position, rec.word_num, rec.sw_number,
-                                                        rec.hit_characters, rec.extras,
+                                                        rec.hit_characters, rec.extras.Get(),
                                                         holder->list->Entry(i)->LineAsString()});
             }
             classes[engine_classes_itself] = processor.classes;

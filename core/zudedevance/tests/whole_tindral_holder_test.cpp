@@ -669,8 +669,8 @@ void ExpectSameLines(TZudedevanceList& a, TZudedevanceList& b) {
     for (std::int32_t r = 0; r < a.Count(); ++r) {
         const TZudedevanceEntry& x = *a.Entry(r);
         const TZudedevanceEntry& y = *b.Entry(r);
-        const TTindralEntryRecBase& bx = x.fData;
-        const TTindralEntryRecBase& by = y.fData;
+        const TTindralEntryRecBase bx = StoredBlockOf(x.fData);
+        const TTindralEntryRecBase by = StoredBlockOf(y.fData);
         EXPECT_EQ(std::memcmp(&bx, &by, sizeof bx), 0) << "row " << r;
         EXPECT_EQ(std::memcmp(&x.ExtraBlock(), &y.ExtraBlock(), sizeof(TTindralEntryRecExtraBase)), 0)
             << "row " << r;

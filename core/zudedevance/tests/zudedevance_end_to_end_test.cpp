@@ -92,7 +92,7 @@ private:
         rec.hit_characters = static_cast<std::uint32_t>(found.hit_characters);
         rec.byte_position = found.FileBytePos;
         rec.word_num = found.count_stats.number[word_stats];
-        rec.extras = found.count_stats;
+        rec.extras.Set(found.count_stats);
         rec.ExtraTindralEntryDatNum = 2;
         rec.filenum_1_based_original = file_number_;
         rec.percent_of_file = found.percent_of_file;
@@ -192,10 +192,8 @@ TEST_F(ZudedevanceEndToEnd, EveryHitOfThreeEncodingsBecomesARowThatSavesAndReads
     for (std::int32_t i = 0; i < list->Count(); ++i) {
         const TTindralEntryRec& a = list->Entry(i)->fData;
         const TTindralEntryRec& b = read->Entry(i)->fData;
-        EXPECT_EQ(std::memcmp(static_cast<const TTindralEntryRecBase*>(&a),
-                              static_cast<const TTindralEntryRecBase*>(&b), sizeof(TTindralEntryRecBase)),
-                  0)
-            << i;
+        const TTindralEntryRecBase stored_a = StoredBlockOf(a), stored_b = StoredBlockOf(b);
+        EXPECT_EQ(std::memcmp(&stored_a, &stored_b, sizeof(TTindralEntryRecBase)), 0) << i;
         EXPECT_EQ(read->Entry(i)->LineAsString(), list->Entry(i)->LineAsString()) << i;
     }
 }

@@ -5,6 +5,7 @@
 #include "core/zudedevance/zudedevance_line_store.h"
 #include "core/zudedevance/zudedevance_list.h"
 #include "genpack1/GeneralRuntime2Const.h"
+#include "genpack1/my_FileStreamU.h"
 #include "platform/rtl/classes.h"
 #include "platform/testing/allocation_tracking.h"
 #include "platform/ui/message_box.h"
@@ -50,32 +51,32 @@ TOuterSortPositions* OuterPositions(std::initializer_list<TSortInfoRec> left,
 // something in every part of the base and extra records.
 TTindralEntryRec FullRecord(std::int32_t tag_runs) {
     TTindralEntryRec rec = LineRecord(u"abc", 1, 1, true);
-    rec.tagfile_tag_context = test_support::NewLineText(u"t", true);
+    EditableTagList(rec).tagfile_tag_context = test_support::NewLineText(u"t", true);
     rec.byte_position = 1234;
     rec.word_num = 56;
     rec.sw_number = 2;
     rec.zudedevance_line_mean_word_rank = 77;
-    rec.tag_context_sort_Ptrpos = 3;
+    rec.tag_positions_in_line->tag_context_sort_Ptrpos = 3;
     for (std::int16_t p = 0; p < 11; ++p)
         rec.fixed_sort_positions[p] = TSortInfoRec{static_cast<std::int16_t>(p - 5), 1, 1, 0};
-    rec.tag_context_distance_from_SW = -9;
+    rec.tag_positions_in_line->tag_context_distance_from_SW = -9;
     rec.sw_starts = 4;
     rec.sw_finishes = 6;
     rec.merge_num = 8;
     rec.percent_of_file = 12.5f;
     rec.context_word_span = 52;
-    rec.tag_number_1_based = 7;
+    rec.tag_positions_in_line->tag_number_1_based = 7;
     rec.textfile_date = 2451000.25;
-    rec.extras.number[1] = 3;
-    rec.extras.position[1] = 4;
-    rec.extras.out_of[1] = 12;
-    rec.ExtraBase = new TTindralEntryRecExtraBase{};
-    rec.ExtraBase->sentinel = 41;
-    rec.ExtraBase->tag_sort_numbers_1Based[101] = 9;
+    TSearchStatsRec stats{};
+    stats.number[1] = 3;
+    stats.position[1] = 4;
+    stats.out_of[1] = 12;
+    rec.extras.Set(stats);
+    EditableStoredRest(rec).extra.sentinel = 41;
+    rec.stored_rest->extra.tag_sort_numbers_1Based[101] = 9;
     rec.other_context_words = PositionsList({{3, 2, 0, 0}});
     rec.outer_positions = OuterPositions({{-20, 4, 2, 1}, {-30, 5, 0, 0}}, {{40, 3, 5, 0}});
     if (tag_runs > 0) {
-        rec.tag_positions_in_line = new TTagPositionsList;
         rec.tag_positions_in_line->extrainfo.centre_sw_position = 1;
         for (std::int16_t k = 0; k < tag_runs; ++k)
             rec.tag_positions_in_line->Add(TTagPositionRec{2, k, {0x10 + k, 0x20}, k, {0, 0}});
@@ -176,10 +177,9 @@ TEST_F(ZudedevanceEntryTest, ReadBackEveryFieldTextAndListIsEqual) {
         ASSERT_TRUE(read.ReadFromStream(stream));
         EXPECT_EQ(stream.Position(), stream.Size());
 
-        EXPECT_EQ(std::memcmp(static_cast<const TTindralEntryRecBase*>(&read.fData),
-                              static_cast<const TTindralEntryRecBase*>(&saved.fData),
-                              sizeof(TTindralEntryRecBase)),
-                  0);
+        const TTindralEntryRecBase read_block = StoredBlockOf(read.fData);
+        const TTindralEntryRecBase saved_block = StoredBlockOf(saved.fData);
+        EXPECT_EQ(std::memcmp(&read_block, &saved_block, sizeof(TTindralEntryRecBase)), 0);
         EXPECT_EQ(std::memcmp(&read.ExtraBlock(), &saved.ExtraBlock(), sizeof(TTindralEntryRecExtraBase)), 0);
         EXPECT_EQ(read.LineAsString(), u"abc");
         EXPECT_EQ(read.TagContextAsString(), u"t");
@@ -187,8 +187,11 @@ TEST_F(ZudedevanceEntryTest, ReadBackEveryFieldTextAndListIsEqual) {
         ExpectSameOuterPositions(read.fData.outer_positions, saved.fData.outer_positions);
         const TTagPositionsList* a = read.fData.tag_positions_in_line;
         const TTagPositionsList* b = saved.fData.tag_positions_in_line;
+        // Without runs the list holds the tag context alone.
         ASSERT_EQ(a == nullptr, b == nullptr);
-        if (a) {
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->Count(), tag_runs);
+        if (tag_runs > 0) {
             EXPECT_EQ(std::memcmp(&a->extrainfo, &b->extrainfo, sizeof a->extrainfo), 0);
             ASSERT_EQ(a->Count(), b->Count());
             for (std::int32_t i = 0; i < a->Count(); ++i) {
@@ -266,16 +269,207 @@ TEST_F(ZudedevanceEntryTest, OuterPositionsKeptInTheStoreReadAndSaveAsOnTheHeapA
     EXPECT_EQ(TZudedevanceLineStore::BlocksInUse(), blocks_before);
 }
 
+// A side of 255 or more positions, which only a file brings, is held with
+// its count in full, read as given and saved as read; the usual sides take
+// a byte of head each.
+TEST_F(ZudedevanceEntryTest, OuterPositionsOfAnyCountReadAndSaveAsStored) {
+    for (const std::int32_t left : {1, 254, 255, 300}) {
+        SCOPED_TRACE(left);
+        std::vector<TSortInfoRec> lefts;
+        for (std::int32_t k = 0; k < left; ++k)
+            lefts.push_back(
+                TSortInfoRec{static_cast<std::int16_t>(-10 - k), 3, 1, static_cast<std::uint8_t>(k)});
+        const TSortInfoRec right{40, 3, 5, 0};
+        TOuterSortPositions* block = TOuterSortPositions::Make(lefts.data(), left, &right, 1);
+        EXPECT_EQ(block->Bytes(), (left < 255 ? 2u : 9u) + (static_cast<std::size_t>(left) + 1) * 6);
+        TTindralEntryRec rec = LineRecord(u"abcd", 1, 1, true);
+        rec.outer_positions = block;
+        auto list = NewTindralList(holder, true);
+        TZudedevanceEntry saved(list.get(), rec);
+        EXPECT_EQ(OuterSpanPosition(saved.fData, true), span_L05 - left);
+        const TSortInfoRec last = GetSortPosition(saved.fData, span_L05 - left);
+        EXPECT_EQ(last.start_position, -10 - (left - 1));
+        EXPECT_EQ(last.Tag_number_1Based, static_cast<std::uint8_t>(left - 1));
+        EXPECT_EQ(GetSortPosition(saved.fData, span_R05 + 1).barrier, 5);
+        TMemoryStream stream;
+        ASSERT_TRUE(saved.SaveToStream(stream));
+        const std::string bytes = StreamBytes(stream);
+        ASSERT_GE(bytes.size(), 4 + 6 + 4 + 6 * static_cast<std::size_t>(left));
+        EXPECT_EQ(Int32At(bytes, bytes.size() - 10 - 4 - 6 * static_cast<std::size_t>(left)), left);
+        stream.SetPosition(0);
+        auto reading = ReadingList(25);
+        TZudedevanceEntry read(reading.get());
+        ASSERT_TRUE(read.ReadFromStream(stream));
+        ExpectSameOuterPositions(read.fData.outer_positions, saved.fData.outer_positions);
+        TMemoryStream again;
+        ASSERT_TRUE(read.SaveToStream(again));
+        EXPECT_EQ(StreamBytes(again), bytes);
+    }
+}
+
+// The statistics a row holds compactly read back as they were set, for the
+// small numbers of a short text, the -1 of a heading not counted, and the
+// numbers of a text of millions of words up to the extremes (held on the
+// heap); a row saves them in the stored block and reads them back the same.
+TEST_F(ZudedevanceEntryTest, TextStatisticsOfAnySizeAreHeldSavedAndReadAsGiven) {
+    const auto stats_of = [](std::int32_t number, std::int32_t position, std::int32_t out_of) {
+        TSearchStatsRec s{};
+        for (std::size_t k = 0; k < 5; ++k) {
+            s.number[k] = number * static_cast<std::int32_t>(k + 1);
+            s.position[k] = position;
+            s.out_of[k] = out_of;
+        }
+        return s;
+    };
+    TSearchStatsRec heading{};
+    heading.number[heading_stats] = heading.position[heading_stats] = -1;
+    TSearchStatsRec last_only{};
+    last_only.out_of[section_stats] = 7;
+    struct Case {
+        const char* what;
+        TSearchStatsRec stats;
+        bool on_heap;
+    };
+    const Case cases[] = {
+        {"none", TSearchStatsRec{}, false},
+        {"short text", stats_of(3, 4, 12), false},
+        {"heading not counted", heading, false},
+        {"only the last number", last_only, false},
+        {"millions of words", stats_of(400000, 2000, 3000000), true},
+        {"extremes", stats_of(INT32_MAX / 5, INT32_MIN, INT32_MAX), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TCompactTextStats compact;
+        compact.Set(c.stats);
+        EXPECT_EQ(compact.OnHeap(), c.on_heap);
+        const TSearchStatsRec got = compact.Get();
+        EXPECT_EQ(std::memcmp(&got, &c.stats, sizeof got), 0);
+        for (const Ttext_stats k :
+             {word_stats, sentence_stats, paragraph_stats, heading_stats, section_stats}) {
+            EXPECT_EQ(compact.Number(k), c.stats.number[k]) << int{k};
+            EXPECT_EQ(compact.Position(k), c.stats.position[k]) << int{k};
+            EXPECT_EQ(compact.OutOf(k), c.stats.out_of[k]) << int{k};
+        }
+        // A unit's size set later, as the search does at the unit's end, is
+        // what a copy of the record (the grid's) reads too.
+        const TCompactTextStats copy = compact;
+        TSearchStatsRec later = c.stats;
+        later.out_of[sentence_stats] = c.stats.out_of[sentence_stats] / 2 + 1;
+        compact.Set(later);
+        EXPECT_EQ(compact.OutOf(sentence_stats), later.out_of[sentence_stats]);
+        if (c.on_heap) {
+            EXPECT_EQ(copy.OutOf(sentence_stats), later.out_of[sentence_stats]);
+        }
+        compact.Free();
+
+        auto list = NewTindralList(holder, true);
+        TTindralEntryRec rec = LineRecord(u"abcd", 1, 1, true);
+        rec.extras.Set(c.stats);
+        TZudedevanceEntry saved(list.get(), rec);
+        TMemoryStream stream;
+        ASSERT_TRUE(saved.SaveToStream(stream));
+        const std::string bytes = StreamBytes(stream);
+        EXPECT_EQ(bytes.substr(160, 60),
+                  std::string(reinterpret_cast<const char*>(&c.stats), sizeof c.stats));
+        stream.SetPosition(0);
+        auto reading = ReadingList(25);
+        TZudedevanceEntry read(reading.get());
+        ASSERT_TRUE(read.ReadFromStream(stream));
+        const TSearchStatsRec read_stats = read.fData.extras.Get();
+        EXPECT_EQ(std::memcmp(&read_stats, &c.stats, sizeof read_stats), 0);
+        TMemoryStream again;
+        ASSERT_TRUE(read.SaveToStream(again));
+        EXPECT_EQ(StreamBytes(again), bytes);
+    }
+}
+
+// A row counts the characters it shares with the line before in 16 bits: a
+// longer line keeps a text of its own, and every line reads as cut, and
+// saves while saving holds it, whichever way it is held.
+TEST_F(ZudedevanceEntryTest, LinesBeyondWhatAShareCountsKeepTheirOwnTextAndReadAsCut) {
+    struct Case {
+        std::int32_t length;
+        bool shared;
+    };
+    for (const Case c : {Case{1000, true}, Case{kMostSharedLineChars, true},
+                         Case{kMostSharedLineChars + 1, false}, Case{70000, false}}) {
+        SCOPED_TRACE(c.length);
+        auto list = NewTindralList(holder, false);
+        UnicodeString text(static_cast<std::size_t>(c.length), u'a');
+        text[text.size() - 2] = u'b';
+        TTindralEntryRec rec = LineRecord(text, 1, 1, false);
+        list->KeepLineInStore(rec, false);
+        EXPECT_EQ(rec.line_shared_chars != 0, c.shared);
+        auto* row = new (list->LineStore()) TZudedevanceEntry(list.get(), rec);
+        list->Add(row);
+        EXPECT_EQ(row->LineAsString(), text);
+        EXPECT_EQ(row->MainWordLength(), c.length);
+        // Saving holds lines of at most UnknownLengthPointerMax characters.
+        TMemoryStream stream;
+        EXPECT_EQ(row->SaveToStream(stream), c.length <= UnknownLengthPointerMax);
+        if (c.length <= UnknownLengthPointerMax) {
+            EXPECT_EQ(Int32At(StreamBytes(stream), 464), c.length);
+        }
+        list->Clear();
+    }
+}
+
+// A file holds a tag context for every line, mostly empty. A line without
+// tag data holds no tag list for it; a line with tag runs or a tag number
+// keeps its empty context, as the grid's tag column reads it; each saves
+// again as read.
+TEST_F(ZudedevanceEntryTest, AnEmptyTagContextReadFromAFileIsKeptOnlyForALineWithTagData) {
+    struct Case {
+        const char* what;
+        std::int32_t tag_runs;
+        std::int32_t tag_number;
+        bool list;
+    };
+    const Case cases[] = {
+        {"no tag data", 0, 0, false},
+        {"tag runs", 3, 0, true},
+        {"a tag number alone", 0, 4, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto list = NewTindralList(holder, true);
+        TTindralEntryRec rec = LineRecord(u"abcd", 1, 1, true);
+        if (c.tag_runs > 0 || c.tag_number != 0) {
+            TTagPositionsList& tags = EditableTagList(rec);
+            tags.tagfile_tag_context = test_support::NewLineText(u"", true);
+            tags.tag_number_1_based = c.tag_number;
+            for (std::int16_t k = 0; k < c.tag_runs; ++k)
+                tags.Add(TTagPositionRec{2, k, {0x10 + k, 0x20}, k, {0, 0}});
+        }
+        TZudedevanceEntry saved(list.get(), rec);
+        TMemoryStream stream;
+        ASSERT_TRUE(saved.SaveToStream(stream));
+        const std::string bytes = StreamBytes(stream);
+        stream.SetPosition(0);
+        auto reading = ReadingList(25);
+        TZudedevanceEntry read(reading.get());
+        ASSERT_TRUE(read.ReadFromStream(stream));
+        EXPECT_EQ(read.fData.tag_positions_in_line != nullptr, c.list);
+        EXPECT_EQ(TagContextOf(read.fData) != nullptr, c.list);
+        EXPECT_EQ(read.TagContextAsString(), u"");
+        EXPECT_EQ(TagNumberOf(read.fData), c.tag_number);
+        TMemoryStream again;
+        ASSERT_TRUE(read.SaveToStream(again));
+        EXPECT_EQ(StreamBytes(again), bytes);
+    }
+}
+
 // A row keeps no extra block while it is all zero; it saves the same bytes as
 // a row that holds a zero block, reads such a block back without keeping it,
 // and a block changed after reading is saved with the change.
 TEST_F(ZudedevanceEntryTest, AnAllZeroExtraBlockIsNotKeptYetSavesAndEditsLikeAStoredOne) {
     auto list = NewTindralList(holder, true);
     TTindralEntryRec with_zero_block = FullRecord(0);
-    *with_zero_block.ExtraBase = TTindralEntryRecExtraBase{};
+    with_zero_block.stored_rest->extra = TTindralEntryRecExtraBase{};
     TTindralEntryRec without_block = FullRecord(0);
-    delete without_block.ExtraBase;
-    without_block.ExtraBase = nullptr;
+    delete without_block.stored_rest;
+    without_block.stored_rest = nullptr;
     TZudedevanceEntry held(list.get(), with_zero_block);
     TZudedevanceEntry absent(list.get(), without_block);
     TMemoryStream held_stream, absent_stream;
@@ -287,7 +481,7 @@ TEST_F(ZudedevanceEntryTest, AnAllZeroExtraBlockIsNotKeptYetSavesAndEditsLikeASt
     auto reading = ReadingList(25);
     TZudedevanceEntry read(reading.get());
     ASSERT_TRUE(read.ReadFromStream(held_stream));
-    EXPECT_EQ(read.fData.ExtraBase, nullptr);
+    EXPECT_EQ(read.fData.stored_rest, nullptr);
     TMemoryStream again;
     ASSERT_TRUE(read.SaveToStream(again));
     EXPECT_EQ(StreamBytes(again), StreamBytes(held_stream));
@@ -305,6 +499,55 @@ TEST_F(ZudedevanceEntryTest, AnAllZeroExtraBlockIsNotKeptYetSavesAndEditsLikeASt
     EXPECT_EQ(std::memcmp(&absent.ExtraBlock(), &zero, sizeof zero), 0);
 }
 
+// The spare bytes of a stored record, which no search writes, are kept for
+// a row that read some that are not zero and saved again as read; a row
+// that read only zeros keeps none. The sentinel and the reference slot are
+// the current layout's constants whatever the file held: 500 and 0.
+TEST_F(ZudedevanceEntryTest, SpareBytesReadFromAFileAreSavedAgainAsReadAndTheConstantsAsTheLayoutHasThem) {
+    auto list = NewTindralList(holder, true);
+    TTindralEntryRec rec = FullRecord(0);
+    delete rec.stored_rest;
+    rec.stored_rest = nullptr;
+    TZudedevanceEntry made(list.get(), rec);
+    TMemoryStream made_stream;
+    ASSERT_TRUE(made.SaveToStream(made_stream));
+    const std::string clean = StreamBytes(made_stream);
+
+    struct Case {
+        const char* what;
+        std::size_t at;  // in the stored block
+        std::size_t len; // bytes made non-zero there
+        bool kept;
+    };
+    const Case cases[] = {
+        {"spare per cent", 28, 1, true}, {"spare showing empty tag", 109, 1, true},
+        {"spare bytes", 129, 7, true},   {"spare", 140, 12, true},
+        {"padding", 220, 4, true},       {"reference slot", 120, 4, false},
+        {"sentinel -500", 0, 4, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string bytes = clean;
+        for (std::size_t k = 0; k < c.len; ++k)
+            bytes[c.at + k] = static_cast<char>(0x31 + k);
+        if (c.at == 0) {
+            const std::int32_t minus = -500;
+            std::memcpy(bytes.data(), &minus, sizeof minus);
+        }
+        TMemoryStream stream;
+        stream.WriteWhole(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+        stream.SetPosition(0);
+        auto reading = ReadingList(25);
+        TZudedevanceEntry read(reading.get());
+        ASSERT_TRUE(read.ReadFromStream(stream));
+        EXPECT_EQ(read.fData.stored_rest != nullptr, c.kept);
+        TMemoryStream again;
+        ASSERT_TRUE(read.SaveToStream(again));
+        EXPECT_EQ(StreamBytes(again), c.kept ? bytes : clean);
+    }
+    EXPECT_EQ(made.fData.stored_rest, nullptr);
+}
+
 // Entries that versions below 24 wrote in the current layout keep their
 // midpoint, source and search word; the per cent comes from the old byte
 // below version 23, and the line's allocation from its read below 22.
@@ -318,7 +561,7 @@ TEST_F(ZudedevanceEntryTest, CurrentLayoutEntriesBelowVersion24KeepTheirBaseFiel
         SCOPED_TRACE(c.version);
         auto list = NewTindralList(holder, true);
         TTindralEntryRec rec = FullRecord(0);
-        rec.spare_percent_of_file = 40;
+        EditableStoredRest(rec).spare_percent_of_file = 40;
         TZudedevanceEntry saved(list.get(), rec);
         TMemoryStream stream;
         ASSERT_TRUE(saved.SaveToStream(stream));
@@ -575,12 +818,12 @@ TEST_F(ZudedevanceEntryTest, ConvertingToUnicodeReadsTheBytesInTheCodePage) {
     auto list = NewTindralList(holder, false);
     TTindralEntryRec rec;
     rec.conc_line = Global_NewFuncts[0]("caf\xE9");
-    rec.tagfile_tag_context = Global_NewFuncts[0]("<\xE9>");
+    EditableTagList(rec).tagfile_tag_context = Global_NewFuncts[0]("<\xE9>");
     TZudedevanceEntry e(list.get(), rec);
     e.ConvertEntryToUnicode(1252);
     ASSERT_TRUE(e.TextsWide());
     EXPECT_EQ(UnicodeString(static_cast<const char16_t*>(e.fData.conc_line)), u"caf\u00e9");
-    EXPECT_EQ(UnicodeString(static_cast<const char16_t*>(e.fData.tagfile_tag_context)), u"<\u00e9>");
+    EXPECT_EQ(UnicodeString(static_cast<const char16_t*>(TagContextOf(e.fData))), u"<\u00e9>");
     EXPECT_EQ(e.MainWordLength(), 4);
 }
 

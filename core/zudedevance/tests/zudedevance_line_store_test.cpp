@@ -123,7 +123,7 @@ TEST(ZudedevanceLineStoreTest, RowsMadeAmongOddLinesAreAlignedKeepTheirRecordAnd
             TTindralEntryRec rec;
             rec.word_num = i;
             auto* row = new (store) TZudedevanceEntry(nullptr, rec);
-            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(row) % alignof(std::max_align_t), 0u) << i;
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(row) % alignof(TZudedevanceEntry), 0u) << i;
             rows.push_back(row);
         }
         EXPECT_GT(TZudedevanceLineStore::BlocksInUse(), before + 1);

@@ -55,9 +55,11 @@ TEST_F(ZudedevanceListTest, NumbersOfTheStatisticsColumnsAndTheirAbsence) {
     TZudedevanceEntry* with = AddLine(*list, u"the cat sat", 4, 3);
     with->fData.ExtraTindralEntryDatNum = 2;
     with->fData.word_num = 17;
-    with->fData.extras.number[1] = 8;   // the eighth sentence
-    with->fData.extras.position[1] = 4; // its fourth word, of twelve
-    with->fData.extras.out_of[1] = 12;
+    TSearchStatsRec stats{};
+    stats.number[1] = 8;   // the eighth sentence
+    stats.position[1] = 4; // its fourth word, of twelve
+    stats.out_of[1] = 12;
+    with->fData.extras.Set(stats);
     with->fData.percent_of_file = 37.5f;
     AddLine(*list, u"a cat", 2, 3); // no text statistics
 
@@ -97,8 +99,10 @@ TEST_F(ZudedevanceListTest, APositionInTheSentenceIsShownNormalisedInTheChosenUn
     auto list = NewTindralList(holder, true);
     TZudedevanceEntry* e = AddLine(*list, u"the cat sat", 4, 3);
     e->fData.ExtraTindralEntryDatNum = 2;
-    e->fData.extras.position[1] = 4;
-    e->fData.extras.out_of[1] = 12;
+    TSearchStatsRec stats{};
+    stats.position[1] = 4;
+    stats.out_of[1] = 12;
+    e->fData.extras.Set(stats);
     list->ShowNormalisedNumbers = true;
     const TNumberDisplayAndSinglesRec n = list->NumericalData(6, 0);
     SetDisplayWordsPerMillion(saved_display);
@@ -113,8 +117,8 @@ TEST_F(ZudedevanceListTest, TextCellsOfTheSetTagFileAndDateColumns) {
     TZudedevanceEntry* e = AddLine(*list, u"the cat sat", 4, 3);
     e->SetAWordAsString(0, 2, u"animals");
     e->SetAWordAsString(0, 1, u"ignored");
-    e->fData.tagfile_tag_context = test_support::NewLineText(u"<noun>", true);
-    e->fData.tag_number_1_based = 6;
+    EditableTagList(e->fData).tagfile_tag_context = test_support::NewLineText(u"<noun>", true);
+    EditableTagList(e->fData).tag_number_1_based = 6;
     e->fData.textfile_date = 2451545.5;
     e->fData.filenum_1_based_original = 2;
 

@@ -281,9 +281,10 @@ TEST_P(ZudedevanceSortingTest, EveryKeyOrdersTheRowsByItsOwnValue) {
     const auto stat = [](int unit, bool position) -> Setter {
         return [=](TZudedevanceEntry& e, int v) {
             e.fData.ExtraTindralEntryDatNum = 2;
-            (position ? e.fData.extras.position : e.fData.extras.number)[static_cast<std::size_t>(unit)] =
-                v + 1;
-            e.fData.extras.out_of[static_cast<std::size_t>(unit)] = 10;
+            TSearchStatsRec stats = e.fData.extras.Get();
+            (position ? stats.position : stats.number)[static_cast<std::size_t>(unit)] = v + 1;
+            stats.out_of[static_cast<std::size_t>(unit)] = 10;
+            e.fData.extras.Set(stats);
         };
     };
     struct Case {
@@ -303,13 +304,15 @@ TEST_P(ZudedevanceSortingTest, EveryKeyOrdersTheRowsByItsOwnValue) {
         // The context before the sort position sorts the other way.
         {cs_by_tag,
          [&](TZudedevanceEntry& e, int v) {
-             if (e.fData.tagfile_tag_context)
-                 Global_DeleteFuncts[wide ? 1 : 0](e.fData.tagfile_tag_context);
-             e.fData.tagfile_tag_context =
+             TTagPositionsList& tags = EditableTagList(e.fData);
+             if (tags.tagfile_tag_context)
+                 Global_DeleteFuncts[wide ? 1 : 0](tags.tagfile_tag_context);
+             tags.tagfile_tag_context =
                  test_support::NewLineText(letter(2 - v) + u"<" + letter(v) + u">", wide);
-             e.fData.tag_context_sort_Ptrpos = 1;
+             tags.tag_context_sort_Ptrpos = 1;
          }},
-        {cs_by_tag_distance, [](TZudedevanceEntry& e, int v) { e.fData.tag_context_distance_from_SW = v; }},
+        {cs_by_tag_distance,
+         [](TZudedevanceEntry& e, int v) { EditableTagList(e.fData).tag_context_distance_from_SW = v; }},
         {cs_file_percent, [](TZudedevanceEntry& e, int v) { e.fData.percent_of_file = 10.0f * v; }},
         {cs_word_number, [](TZudedevanceEntry& e, int v) { e.fData.word_num = v; }},
         {cs_sentence_number, stat(sentence_stats, false)},
@@ -333,7 +336,7 @@ TEST_P(ZudedevanceSortingTest, EveryKeyOrdersTheRowsByItsOwnValue) {
         // Every other key's value is the same in all rows.
         for (std::int32_t i = 0; i < list->Count(); ++i) {
             TZudedevanceEntry& e = *list->Entry(i);
-            e.fData.extras = TSearchStatsRec{};
+            e.fData.extras.Set(TSearchStatsRec{});
             for (const Case& other : cases)
                 if (other.set)
                     other.set(e, other.key == c.key ? values[e.fData.merge_num] : 1);
@@ -364,8 +367,10 @@ TEST_P(ZudedevanceSortingTest, PositionKeysSortOnPercentagesOnlyWhenNumbersAreNo
         TZudedevanceEntry* e = AddWordsRow(*list, {u"x"}, 0);
         e->fData.word_num = i;
         e->fData.ExtraTindralEntryDatNum = 2;
-        e->fData.extras.position[paragraph_stats] = position[i];
-        e->fData.extras.out_of[paragraph_stats] = out_of[i];
+        TSearchStatsRec stats{};
+        stats.position[paragraph_stats] = position[i];
+        stats.out_of[paragraph_stats] = out_of[i];
+        e->fData.extras.Set(stats);
     }
     list->SetThreeSorts(cs_paragraph_position, 255, 255);
     list->ShowNormalisedNumbers = false;
