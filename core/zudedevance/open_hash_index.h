@@ -9,7 +9,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -74,25 +73,15 @@ private:
     std::size_t count_ = 0;
 };
 
-// A 32-bit hash of a text, mixed so that the table's low bits vary. The
-// text is taken four units at a time: a word is hashed on every look-up of
-// every line, and most words take one or two steps.
+// A 32-bit hash of a text, mixed so that the table's low bits vary.
 inline std::uint32_t TextHash(std::u16string_view text) {
-    constexpr std::uint64_t kMultiplier = 0xBF58476D1CE4E5B9ull;
-    std::uint64_t h = 0x9E3779B97F4A7C15ull ^ text.size();
-    const char16_t* units = text.data();
-    std::size_t left = text.size();
-    while (left > 0) {
-        const std::size_t taken = left < 4 ? left : 4;
-        std::uint64_t four = 0;
-        std::memcpy(&four, units, taken * sizeof(char16_t));
-        h = (h ^ four) * kMultiplier;
-        h ^= h >> 31;
-        units += taken;
-        left -= taken;
+    std::uint64_t h = 0xCBF29CE484222325ull;
+    for (const char16_t c : text) {
+        h ^= c;
+        h *= 0x100000001B3ull;
     }
     h ^= h >> 29;
-    h *= kMultiplier;
+    h *= 0xBF58476D1CE4E5B9ull;
     return static_cast<std::uint32_t>(h ^ (h >> 32));
 }
 
