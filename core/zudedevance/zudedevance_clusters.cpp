@@ -19,6 +19,7 @@
 #include "suite/Base_headingsu.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <deque>
 #include <exception>
@@ -427,8 +428,9 @@ public:
             return static_cast<std::int32_t>(found);
         return NewWord(word, hash);
     }
-    // The text of a word by its number.
+    // The text of a word by its number, of the numbers given so far.
     const std::u16string& Word(std::int32_t id) const { return words_[static_cast<std::size_t>(id)]; }
+    std::int32_t WordCount() const { return static_cast<std::int32_t>(words_.size()); }
 
     // Counts a run of `ids.size()` words.
     void Count(std::span<const std::int32_t> ids, std::int32_t cluster_length) {
@@ -488,13 +490,20 @@ public:
     }
 
 private:
+    // The word numbers of a cluster of up to this many are kept in its own
+    // record: a look-up then compares them without a second place in
+    // memory to fetch, where most look-ups of a long run wait on memory.
+    static constexpr std::uint32_t kIdsKeptInRecord = 4;
     struct TMet {
         TCountedCluster counts;
-        std::uint32_t offset = 0; // of its word numbers in the pool
+        std::uint32_t offset = 0; // of its word numbers in the pool, for a longer one
         std::uint32_t length = 0; // of its word numbers, a phrase's parts each one
+        std::array<std::int32_t, kIdsKeptInRecord> kept{};
     };
 
     std::span<const std::int32_t> Ids(const TMet& met) const {
+        if (met.length <= kIdsKeptInRecord)
+            return {met.kept.data(), met.length};
         return {pool_.data() + met.offset, met.length};
     }
     // Whether a word of the run holds a space: in a run of a search phrase
@@ -539,10 +548,15 @@ private:
         });
         if (found != TOpenHashIndex::kNone)
             return clusters_[found].counts;
-        const auto offset = static_cast<std::uint32_t>(pool_.size());
-        pool_.insert(pool_.end(), ids.begin(), ids.end());
+        TMet met{{0, cluster_length, words}, 0, static_cast<std::uint32_t>(ids.size()), {}};
+        if (met.length <= kIdsKeptInRecord) {
+            std::copy(ids.begin(), ids.end(), met.kept.begin());
+        } else {
+            met.offset = static_cast<std::uint32_t>(pool_.size());
+            pool_.insert(pool_.end(), ids.begin(), ids.end());
+        }
         cluster_index_.Add(hash, static_cast<std::uint32_t>(clusters_.size()));
-        clusters_.push_back(TMet{{0, cluster_length, words}, offset, static_cast<std::uint32_t>(ids.size())});
+        clusters_.push_back(met);
         return clusters_.back().counts;
     }
     std::deque<std::u16string> words_; // by number
@@ -578,7 +592,7 @@ void CountPatternsOfLine(TLineWords& words, std::int32_t length, std::int32_t le
                 id = counter.WordId(w.text);
         }
         if (id != kNoWord)
-            CountPatternWordNumbered(patterns, p, static_cast<std::uint32_t>(id), counter.Word(id));
+            CountPatternWordNumbered(patterns, p, static_cast<std::uint32_t>(id));
     }
 }
 
@@ -733,6 +747,8 @@ std::shared_ptr<TCountedClusters> CountZudedevanceClusters(TZudedevanceList& lin
     const std::int32_t parts = yielding || patterns ? 1 : CountingParts(threads, count);
     if (parts == 1) {
         CountClusterLines(lines, settings, 0, count, yielding, *counter, patterns);
+        for (std::int32_t id = 0; patterns && id < counter->WordCount(); ++id)
+            KeepPatternWordText(*patterns, static_cast<std::uint32_t>(id), counter->Word(id));
         return counter;
     }
     // The parts after the first are counted on threads of their own and

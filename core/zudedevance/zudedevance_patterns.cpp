@@ -334,20 +334,19 @@ std::shared_ptr<TCountedPatterns> NewCountedPatterns() {
     return std::make_shared<TCountedPatterns>();
 }
 
-void CountPatternWordNumbered(TCountedPatterns& counted, std::int32_t position, std::uint32_t number,
-                              std::u16string_view word) {
-    // The ranking reads only the words counted at some position, each
-    // under its number: a number met first elsewhere leaves an empty text.
-    std::vector<UnicodeString>& words = counted.all_words.words;
-    if (number >= words.size())
-        words.resize(std::max<std::size_t>(number + 1, 2 * words.size()));
-    if (words[number].empty())
-        words[number] = UnicodeString(word);
+void CountPatternWordNumbered(TCountedPatterns& counted, std::int32_t position, std::uint32_t number) {
     std::vector<std::int32_t>& frequencies =
         counted.frequencies[static_cast<std::size_t>(position - kPatternFirstSlot)];
     if (number >= frequencies.size())
         frequencies.resize(std::max<std::size_t>(number + 1, 2 * frequencies.size()), 0);
     ++frequencies[number];
+}
+
+void KeepPatternWordText(TCountedPatterns& counted, std::uint32_t number, std::u16string_view word) {
+    std::vector<UnicodeString>& words = counted.all_words.words;
+    if (number >= words.size())
+        words.resize(number + 1);
+    words[number] = UnicodeString(word);
 }
 
 bool ComputeZudedevancePatterns(TZudedevanceList& lines, TPatternsList& patterns,
