@@ -76,31 +76,25 @@ bool AnyKindIs(const uint16_t* kinds, int32_t n, uint16_t kind) {
     return any != 0;
 }
 
-// Whether none of the `count` kinds (a multiple of 8) from `kinds` on marks
-// a tag, markup in the hit or a text marker: all those kinds carry one of
-// the bits kKindTagInHit and kKindTagBase (kKindMarkerStart holds the
-// latter). Every line's kinds pass through here, eight to a load.
-template <int32_t count> bool NoTagOrMarkerIn(const uint16_t* kinds) {
-    static_assert(count % 8 == 0);
+// Whether none of the kPlainBlock kinds from `kinds` on marks a tag,
+// markup in the hit or a text marker: all those kinds carry one of the bits
+// kKindTagInHit and kKindTagBase (kKindMarkerStart holds the latter).
+bool NoTagOrMarkerInBlock(const uint16_t* kinds) {
 #if defined(__SSE2__)
-    __m128i all = _mm_setzero_si128();
-    for (int32_t k = 0; k < count; k += 8)
-        all = _mm_or_si128(all, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kinds + k)));
-    const __m128i marks =
-        _mm_and_si128(all, _mm_set1_epi16(static_cast<short>(kKindTagInHit | kKindTagBase)));
+    // Two loads of eight kinds, since every line's kinds pass through here.
+    static_assert(kPlainBlock == 16);
+    const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kinds));
+    const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kinds + 8));
+    const __m128i marks = _mm_and_si128(_mm_or_si128(first, second),
+                                        _mm_set1_epi16(static_cast<short>(kKindTagInHit | kKindTagBase)));
     return _mm_movemask_epi8(_mm_cmpeq_epi16(marks, _mm_setzero_si128())) == 0xFFFF;
 #else
     unsigned bits = 0;
-    for (int32_t k = 0; k < count; ++k)
+    for (int32_t k = 0; k < kPlainBlock; ++k)
         bits |= kinds[k];
     return (bits & (kKindTagInHit | kKindTagBase)) == 0;
 #endif
 }
-
-// A line of plain text is passed over a stretch of several blocks at a
-// time, with one test for them all, and block by block where it holds a
-// mark.
-constexpr int32_t kPlainStretch = 4 * kPlainBlock;
 
 // A word met walking leftwards from its last character.
 struct LeftWord {
@@ -534,11 +528,7 @@ bool TZudedevanceLineCutter::FindTagPositionsInLine(const TTagPositionAppend& ap
         return from;
     };
     for (int32_t i = 0; i < n;) {
-        if (i + kPlainStretch <= n && NoTagOrMarkerIn<kPlainStretch>(line_kinds + i)) {
-            i += kPlainStretch;
-            continue;
-        }
-        if (i + kPlainBlock <= n && NoTagOrMarkerIn<kPlainBlock>(line_kinds + i)) {
+        if (i + kPlainBlock <= n && NoTagOrMarkerInBlock(line_kinds + i)) {
             i += kPlainBlock;
             continue;
         }

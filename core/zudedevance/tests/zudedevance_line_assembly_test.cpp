@@ -539,8 +539,8 @@ TEST(FindTagPositionsInLine, FindsARunWhereverItFallsInALongLine) {
     SetupSharedbufSharing();
     TTextTagHandler handler(0x0809, 1252);
     for (const uint16_t mark : {uint16_t{0x0400}, uint16_t{0x0803}}) {
-        for (int16_t at = 0; at < 150; ++at) {
-            std::vector<uint16_t> kinds(150, kLetter);
+        for (int16_t at = 0; at < 40; ++at) {
+            std::vector<uint16_t> kinds(40, kLetter);
             kinds[size_t(at)] = mark;
             std::vector<TTagPositionRec> runs;
             auto add = [&](const TTagPositionRec& r) { runs.push_back(r); };
