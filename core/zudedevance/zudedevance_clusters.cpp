@@ -19,7 +19,6 @@
 #include "suite/Base_headingsu.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <deque>
 #include <exception>
@@ -490,20 +489,13 @@ public:
     }
 
 private:
-    // The word numbers of a cluster of up to this many are kept in its own
-    // record: a look-up then compares them without a second place in
-    // memory to fetch, where most look-ups of a long run wait on memory.
-    static constexpr std::uint32_t kIdsKeptInRecord = 4;
     struct TMet {
         TCountedCluster counts;
-        std::uint32_t offset = 0; // of its word numbers in the pool, for a longer one
+        std::uint32_t offset = 0; // of its word numbers in the pool
         std::uint32_t length = 0; // of its word numbers, a phrase's parts each one
-        std::array<std::int32_t, kIdsKeptInRecord> kept{};
     };
 
     std::span<const std::int32_t> Ids(const TMet& met) const {
-        if (met.length <= kIdsKeptInRecord)
-            return {met.kept.data(), met.length};
         return {pool_.data() + met.offset, met.length};
     }
     // Whether a word of the run holds a space: in a run of a search phrase
@@ -548,15 +540,10 @@ private:
         });
         if (found != TOpenHashIndex::kNone)
             return clusters_[found].counts;
-        TMet met{{0, cluster_length, words}, 0, static_cast<std::uint32_t>(ids.size()), {}};
-        if (met.length <= kIdsKeptInRecord) {
-            std::copy(ids.begin(), ids.end(), met.kept.begin());
-        } else {
-            met.offset = static_cast<std::uint32_t>(pool_.size());
-            pool_.insert(pool_.end(), ids.begin(), ids.end());
-        }
+        const auto offset = static_cast<std::uint32_t>(pool_.size());
+        pool_.insert(pool_.end(), ids.begin(), ids.end());
         cluster_index_.Add(hash, static_cast<std::uint32_t>(clusters_.size()));
-        clusters_.push_back(met);
+        clusters_.push_back(TMet{{0, cluster_length, words}, offset, static_cast<std::uint32_t>(ids.size())});
         return clusters_.back().counts;
     }
     std::deque<std::u16string> words_; // by number
