@@ -211,6 +211,11 @@ public:
     std::shared_ptr<void> TakeCountedAhead(TZudedevanceAnalysis analysis) {
         return std::move(fCountedAhead[static_cast<std::size_t>(analysis)]);
     }
+    // Keeps what one analysis counted ahead for another, whose compute
+    // then takes it.
+    void KeepCountedAhead(TZudedevanceAnalysis analysis, std::shared_ptr<void> counted) {
+        fCountedAhead[static_cast<std::size_t>(analysis)] = std::move(counted);
+    }
     // Each runs its registered step; false when none is registered. The
     // analysis units define the typed work behind them.
     bool ComputeCollocates();

@@ -3,6 +3,7 @@
 #include "core/zudedevance/open_hash_index.h"
 #include "core/zudedevance/whole_tindral_holder.h"
 #include "core/zudedevance/zudedevance_line_words.h"
+#include "core/zudedevance/zudedevance_patterns.h"
 #include "genpack1/Pointer_utils.h"
 #include "genpack1/Useful_classes_base.h"
 #include "genpack1/my_FileStreamU.h"
@@ -426,6 +427,10 @@ public:
             return static_cast<std::int32_t>(found);
         return NewWord(word, hash);
     }
+    // The text of a word by its number, of the numbers given so far.
+    const std::u16string& Word(std::int32_t id) const { return words_[static_cast<std::size_t>(id)]; }
+    std::int32_t WordCount() const { return static_cast<std::int32_t>(words_.size()); }
+
     // Counts a run of `ids.size()` words.
     void Count(std::span<const std::int32_t> ids, std::int32_t cluster_length) {
         const auto words = static_cast<std::int32_t>(ids.size());
@@ -556,15 +561,40 @@ private:
     TOpenHashIndex cluster_index_;
 };
 
+constexpr std::int32_t kNoWord = -1;
+
+// Counts the words of positions L5 .. R5 of the line taken into the
+// patterns' count under the cluster counter's numbers: those of the
+// cluster span as they were read for it, the others read here.
+void CountPatternsOfLine(TLineWords& words, std::int32_t length, std::int32_t leftmost,
+                         std::int32_t rightmost, const std::vector<std::int32_t>& ids,
+                         TClusterCounter& counter, TCountedPatterns& patterns) {
+    for (std::int32_t p = kPatternFirstSlot; p <= kPatternLastSlot; ++p) {
+        std::int32_t id = kNoWord;
+        if (p >= leftmost && p <= rightmost) {
+            id = ids[static_cast<std::size_t>(p - leftmost)];
+        } else {
+            const TLineWords::TWord w = words.At(static_cast<TZudedevance_span>(p), length);
+            if (!w.text.empty())
+                id = counter.WordId(w.text);
+        }
+        if (id != kNoWord)
+            CountPatternWordNumbered(patterns, p, static_cast<std::uint32_t>(id));
+    }
+}
+
 void CountLine(TLineWords& words, const TTindralEntryRec& rec, const TConcSettingsRec32& settings,
                std::int32_t leftmost, std::int32_t rightmost, std::int32_t extra_words,
-               std::vector<std::int32_t>& ids, std::vector<std::uint8_t>& barriers,
-               TClusterCounter& counter) {
+               std::vector<std::int32_t>& ids, std::vector<std::uint8_t>& barriers, TClusterCounter& counter,
+               TCountedPatterns* patterns) {
+    // One reading serves the patterns too: the stretch taken covers both
+    // spans, which reads each word as the stretch of either would.
+    const std::int32_t first = patterns ? std::min(leftmost, kPatternFirstSlot) : leftmost;
+    const std::int32_t last = patterns ? std::max(rightmost, kPatternLastSlot) : rightmost;
     const std::int32_t length =
-        words.Take(rec, static_cast<TZudedevance_span>(leftmost), static_cast<TZudedevance_span>(rightmost));
+        words.Take(rec, static_cast<TZudedevance_span>(first), static_cast<TZudedevance_span>(last));
     if (length <= 0)
         return;
-    constexpr std::int32_t kNoWord = -1;
     ids.assign(static_cast<std::size_t>(rightmost - leftmost + 1), kNoWord);
     barriers.assign(ids.size(), 0);
     for (std::int32_t p = leftmost; p <= rightmost; ++p) {
@@ -574,6 +604,8 @@ void CountLine(TLineWords& words, const TTindralEntryRec& rec, const TConcSettin
             ids[slot] = counter.WordId(w.text);
         barriers[slot] = GetSortPosition(rec, p).barrier;
     }
+    if (patterns)
+        CountPatternsOfLine(words, length, leftmost, rightmost, ids, counter, *patterns);
     const std::uint8_t stop_at = settings.collocates_stop_at;
     // Without a stop level any boundary at all breaks a cluster.
     const auto breaks = [&](std::uint8_t barrier) {
@@ -634,8 +666,11 @@ void FindRelatedClusters(std::vector<TFoundCluster>& found) {
 } // namespace
 
 // The counter the holder's step hands from a count made ahead to the
-// computation.
-class TCountedClusters : public TClusterCounter {};
+// computation, with the patterns counted beside it when they were.
+class TCountedClusters : public TClusterCounter {
+public:
+    std::shared_ptr<TCountedPatterns> patterns;
+};
 
 namespace {
 
@@ -665,7 +700,8 @@ TClusterSpan ClusterSpanOf(const TConcSettingsRec32& settings) {
 namespace {
 
 void CountClusterLines(TZudedevanceList& lines, const TConcSettingsRec32& settings, std::int32_t from,
-                       std::int32_t to, bool yielding, TClusterCounter& counter) {
+                       std::int32_t to, bool yielding, TClusterCounter& counter,
+                       TCountedPatterns* patterns = nullptr) {
     const TClusterSpan span = ClusterSpanOf(settings);
     try {
         TLineWords words(lines, settings.collocates_case_sensitive != 0,
@@ -679,7 +715,7 @@ void CountClusterLines(TZudedevanceList& lines, const TConcSettingsRec32& settin
             if (!e || e->IsDeleted())
                 continue;
             CountLine(words, e->fData, settings, span.leftmost, span.rightmost, span.extra_words, ids,
-                      barriers, counter);
+                      barriers, counter, patterns);
             if (yielding)
                 MyYieldProcess();
         }
@@ -692,12 +728,14 @@ void CountClusterLines(TZudedevanceList& lines, const TConcSettingsRec32& settin
 
 std::shared_ptr<TCountedClusters> CountZudedevanceClusters(TZudedevanceList& lines,
                                                            const TConcSettingsRec32& settings, bool yielding,
-                                                           std::int32_t threads) {
+                                                           std::int32_t threads, TCountedPatterns* patterns) {
     auto counter = std::make_shared<TCountedClusters>();
     const std::int32_t count = lines.Count();
-    const std::int32_t parts = yielding ? 1 : CountingParts(threads, count);
+    const std::int32_t parts = yielding || patterns ? 1 : CountingParts(threads, count);
     if (parts == 1) {
-        CountClusterLines(lines, settings, 0, count, yielding, *counter);
+        CountClusterLines(lines, settings, 0, count, yielding, *counter, patterns);
+        for (std::int32_t id = 0; patterns && id < counter->WordCount(); ++id)
+            KeepPatternWordText(*patterns, static_cast<std::uint32_t>(id), counter->Word(id));
         return counter;
     }
     // The parts after the first are counted on threads of their own and
@@ -820,8 +858,10 @@ void RegisterZudedevanceClusters() {
         return list;
     };
     step.compute = [](T_WholeTindralHolder& holder) {
-        return ComputeHolderClusters(
-            holder, false, std::static_pointer_cast<TCountedClusters>(holder.TakeCountedAhead(za_clusters)));
+        auto counted = std::static_pointer_cast<TCountedClusters>(holder.TakeCountedAhead(za_clusters));
+        if (counted && counted->patterns)
+            holder.KeepCountedAhead(za_patterns, std::move(counted->patterns));
+        return ComputeHolderClusters(holder, false, std::move(counted));
     };
     step.count_ahead = [](T_WholeTindralHolder& holder) -> TZudedevanceAnalysisStep::TCounting {
         if (!holder.ClusterList() || holder.ZudedevanceList().Count() == 0)
@@ -832,8 +872,14 @@ void RegisterZudedevanceClusters() {
         // processors meanwhile, and each part would keep a table of every
         // cluster it met, which over a long run is nearly all of them, so
         // parts here would cost a table each for hardly any time saved.
-        return [lines, settings]() -> std::shared_ptr<void> {
-            return CountZudedevanceClusters(*lines, settings, false, 1);
+        // The patterns' words are read with the clusters' (the patterns'
+        // step then counts none of its own).
+        const bool with_patterns = holder.PatternsList() != nullptr;
+        return [lines, settings, with_patterns]() -> std::shared_ptr<void> {
+            std::shared_ptr<TCountedPatterns> patterns = with_patterns ? NewCountedPatterns() : nullptr;
+            auto counted = CountZudedevanceClusters(*lines, settings, false, 1, patterns.get());
+            counted->patterns = std::move(patterns);
+            return counted;
         };
     };
     step.save_section = [](T_WholeTindralHolder& holder, TStream& stream) {

@@ -149,9 +149,13 @@ class TCountedClusters;
 // Counts the clusters of the lines with those settings. Without yielding it
 // reads only the lines and may run on a thread of its own; it then counts a
 // long list in parts on up to `threads` threads.
+// With `patterns` the words of positions L5 .. R5 are counted into it as
+// they are read, on one thread.
+struct TCountedPatterns;
 std::shared_ptr<TCountedClusters> CountZudedevanceClusters(TZudedevanceList& lines,
                                                            const TConcSettingsRec32& settings, bool yielding,
-                                                           std::int32_t threads = 1);
+                                                           std::int32_t threads = 1,
+                                                           TCountedPatterns* patterns = nullptr);
 // With `counted` (counted over these lines with these settings) the rows
 // are made from that count.
 TClusterComputationResult ComputeZudedevanceClusters(TZudedevanceList& lines,

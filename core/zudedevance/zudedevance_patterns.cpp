@@ -330,6 +330,25 @@ CountZudedevancePatterns(TZudedevanceList& lines, const TConcSettingsRec32& sett
     return counted;
 }
 
+std::shared_ptr<TCountedPatterns> NewCountedPatterns() {
+    return std::make_shared<TCountedPatterns>();
+}
+
+void CountPatternWordNumbered(TCountedPatterns& counted, std::int32_t position, std::uint32_t number) {
+    std::vector<std::int32_t>& frequencies =
+        counted.frequencies[static_cast<std::size_t>(position - kPatternFirstSlot)];
+    if (number >= frequencies.size())
+        frequencies.resize(std::max<std::size_t>(number + 1, 2 * frequencies.size()), 0);
+    ++frequencies[number];
+}
+
+void KeepPatternWordText(TCountedPatterns& counted, std::uint32_t number, std::u16string_view word) {
+    std::vector<UnicodeString>& words = counted.all_words.words;
+    if (number >= words.size())
+        words.resize(number + 1);
+    words[number] = UnicodeString(word);
+}
+
 bool ComputeZudedevancePatterns(TZudedevanceList& lines, TPatternsList& patterns,
                                 const TConcSettingsRec32& settings,
                                 std::shared_ptr<TCountedPatterns> counted) {
@@ -426,7 +445,9 @@ void RegisterZudedevancePatterns() {
     };
     step.compute = [](T_WholeTindralHolder& holder) { return ComputeHolderPatterns(holder); };
     step.count_ahead = [](T_WholeTindralHolder& holder) -> TZudedevanceAnalysisStep::TCounting {
-        if (!holder.PatternsList() || holder.ZudedevanceList().Count() == 0)
+        // Beside clusters the words are counted as the clusters' count
+        // reads them, and handed over from there.
+        if (!holder.PatternsList() || holder.ZudedevanceList().Count() == 0 || holder.ClusterList())
             return {};
         TZudedevanceList* lines = &holder.ZudedevanceList();
         const TConcSettingsRec32 settings = holder.Settings();

@@ -22,6 +22,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 namespace kn {
 
@@ -117,6 +118,14 @@ struct TCountedPatterns;
 // yielding it reads only the lines and may run on a thread of its own.
 std::shared_ptr<TCountedPatterns> CountZudedevancePatterns(TZudedevanceList& lines,
                                                            const TConcSettingsRec32& settings, bool yielding);
+// A count to be made beside another that numbers the words itself (the
+// clusters', which reads the same words of each line): the words are
+// counted under those numbers, and their texts kept once counting is done.
+std::shared_ptr<TCountedPatterns> NewCountedPatterns();
+// Counts the word of that number at the position (L5 .. R5).
+void CountPatternWordNumbered(TCountedPatterns& counted, std::int32_t position, std::uint32_t number);
+// The text of the word of that number, for every number counted.
+void KeepPatternWordText(TCountedPatterns& counted, std::uint32_t number, std::u16string_view word);
 // Ranks the words of positions L5 .. R5 of the lines into the list,
 // replacing its rows, with min_coll_freq, min_coll_len,
 // collocates_case_sensitive and collocates_use_stoplist of `settings` (the

@@ -76,12 +76,30 @@ bool IsWhiteSpace(char16_t c) {
     return cat == ucSpaceSeparator || cat == ucLineSeparator || cat == ucParagraphSeparator;
 }
 
+namespace {
+
+// Among the ASCII units the letters are exactly A to Z and a to z and the
+// decimal digits exactly 0 to 9: told without the look-up of the category
+// that the words of every line ask for several times.
+bool IsAsciiLetter(char16_t c) {
+    return (c | 0x20) >= u'a' && (c | 0x20) <= u'z';
+}
+bool IsAsciiDigit(char16_t c) {
+    return c >= u'0' && c <= u'9';
+}
+
+} // namespace
+
 bool IsLetter(char16_t c) {
+    if (c < 0x80)
+        return IsAsciiLetter(c);
     const auto cat = GetUnicodeCategory(c);
     return cat >= ucLowercaseLetter && cat <= ucUppercaseLetter;
 }
 
 bool IsDigit(char16_t c) {
+    if (c < 0x80)
+        return IsAsciiDigit(c);
     return GetUnicodeCategory(c) == ucDecimalNumber;
 }
 
@@ -91,6 +109,8 @@ bool IsNumber(char16_t c) {
 }
 
 bool IsLetterOrDigit(char16_t c) {
+    if (c < 0x80)
+        return IsAsciiLetter(c) || IsAsciiDigit(c);
     return IsLetter(c) || IsDigit(c);
 }
 

@@ -101,11 +101,16 @@ protected:
 
     struct TSaved {
         std::string collocates, clusters, patterns;
-        std::int32_t rows = 0, collocate_rows = 0, cluster_rows = 0;
+        std::int32_t rows = 0, collocate_rows = 0, cluster_rows = 0, pattern_rows = 0;
     };
 
-    TSaved Run(const TAnalysesCase& c, std::int32_t threads) {
+    TSaved Run(const TAnalysesCase& c, std::int32_t threads, std::int16_t cluster_to_left = -1,
+               std::int16_t cluster_to_right = -1) {
         TConcSettingsRec32 conc = test_support::EveryHitConcSettings();
+        if (cluster_to_left >= 0) {
+            conc.cluster_settings.to_left = cluster_to_left;
+            conc.cluster_settings.to_right = cluster_to_right;
+        }
         conc.merge_sws_for_collocs = c.merge_search_words ? 1 : 0;
         conc.collocates_case_sensitive = c.case_sensitive ? 1 : 0;
         conc.cluster_n_min = c.cluster_n_min;
@@ -123,6 +128,7 @@ protected:
         saved.rows = holder.ZudedevanceList().Count();
         saved.collocate_rows = holder.CollocateList()->Count();
         saved.cluster_rows = holder.ClusterList()->Count();
+        saved.pattern_rows = holder.AnalysisList(za_patterns)->Count();
         saved.collocates = Digest(*holder.CollocateList());
         saved.clusters = Digest(*holder.ClusterList());
         saved.patterns = Digest(*holder.AnalysisList(za_patterns));
@@ -205,6 +211,68 @@ TEST_F(ZudedevanceAnalysesSavedTest, TheAnalysesSaveAsBefore) {
             EXPECT_EQ(saved.clusters, c.clusters);
             EXPECT_EQ(saved.patterns, c.patterns);
         }
+    }
+}
+
+// Invented Russian in UTF-16 (with its byte-order mark), drawn as
+// GeneratedText draws its English.
+std::string GeneratedCyrillicUtf16(std::uint32_t seed, int words) {
+    static const char16_t* const kWords[] = {u"и",      u"в",     u"не",   u"на",   u"что",    u"он",
+                                             u"море",   u"ночь",  u"хлеб", u"река", u"мост",   u"окно",
+                                             u"старый", u"новый", u"тихо", u"дом",  u"дорога", u"зима"};
+    std::u16string text = u"\uFEFF";
+    std::uint32_t state = seed * 2654435761u + 7;
+    const auto next = [&] {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    };
+    for (int i = 0; i < words; ++i) {
+        const std::uint32_t pick = next() % 100;
+        text += kWords[pick < 50 ? next() % 6 : 6 + next() % 12];
+        text += next() % 12 == 0 ? u". " : u" ";
+    }
+    text += u".\n";
+    return std::string(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(char16_t));
+}
+
+// Threaded, the patterns are counted as the clusters' count reads the
+// words; over any cluster span (inside positions L5 .. R5, as they are, or
+// beyond them), and over UTF-16 texts in another script, they and the
+// clusters save as they do counted on one thread, each on its own.
+TEST_F(ZudedevanceAnalysesSavedTest, ClustersAndPatternsCountedTogetherSaveAsCountedApart) {
+    const TAnalysesCase frequent{"the", {u"the"}, false, false, 2, 3, coll_stop_sentence, "", "", ""};
+    const TAnalysesCase phrase{"the sea", {u"the sea"}, false, false, 1, 3, coll_stop_none, "", "", ""};
+    struct TSpan {
+        std::int16_t left, right;
+    };
+    for (const TAnalysesCase* c : {&frequent, &phrase}) {
+        for (const TSpan span : {TSpan{2, 2}, TSpan{5, 5}, TSpan{0, 8}, TSpan{8, 3}}) {
+            SCOPED_TRACE(std::string(c->name) + " " + std::to_string(span.left) + "/" +
+                         std::to_string(span.right));
+            const TSaved one = Run(*c, 1, span.left, span.right);
+            const TSaved threaded = Run(*c, 4, span.left, span.right);
+            EXPECT_GT(one.cluster_rows, 0);
+            EXPECT_GT(one.pattern_rows, 0);
+            EXPECT_EQ(threaded.clusters, one.clusters);
+            EXPECT_EQ(threaded.patterns, one.patterns);
+        }
+    }
+    files.clear();
+    for (int i = 0; i < 30; ++i) {
+        const std::u16string name = u"r" + Utf8ToUtf16(std::to_string(i)) + u".txt";
+        Write(name, GeneratedCyrillicUtf16(static_cast<std::uint32_t>(i), 120 + 30 * (i % 5)));
+        files.push_back(Path(name));
+    }
+    const TAnalysesCase cyrillic{"и", {u"и"}, false, false, 2, 3, coll_stop_sentence, "", "", ""};
+    for (const TSpan span : {TSpan{2, 2}, TSpan{5, 5}}) {
+        SCOPED_TRACE("UTF-16 " + std::to_string(span.left));
+        const TSaved one = Run(cyrillic, 1, span.left, span.right);
+        const TSaved threaded = Run(cyrillic, 4, span.left, span.right);
+        EXPECT_GT(one.rows, 0);
+        EXPECT_GT(one.cluster_rows, 0);
+        EXPECT_GT(one.pattern_rows, 0);
+        EXPECT_EQ(threaded.clusters, one.clusters);
+        EXPECT_EQ(threaded.patterns, one.patterns);
     }
 }
 

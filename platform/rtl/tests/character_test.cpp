@@ -39,5 +39,18 @@ TEST(CharacterTests, LettersDigitsAndPunctuationFollowTheCategories) {
     EXPECT_TRUE(IsNumber(u'\u00B2'));
 }
 
+// The ASCII units are told apart without their category: every one reads
+// as its category says.
+TEST(CharacterTests, EveryAsciiUnitIsALetterOrDigitAsItsCategorySays) {
+    for (char16_t c = 0; c < 0x80; ++c) {
+        const TUnicodeCategory cat = GetUnicodeCategory(c);
+        const bool letter = cat >= ucLowercaseLetter && cat <= ucUppercaseLetter;
+        const bool digit = cat == ucDecimalNumber;
+        EXPECT_EQ(IsLetter(c), letter) << int(c);
+        EXPECT_EQ(IsDigit(c), digit) << int(c);
+        EXPECT_EQ(IsLetterOrDigit(c), letter || digit) << int(c);
+    }
+}
+
 } // namespace
 } // namespace kn
