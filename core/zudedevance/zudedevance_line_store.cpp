@@ -10,7 +10,6 @@
 #include <sys/mman.h>
 #include <type_traits>
 #include <unistd.h>
-#include <unordered_set>
 
 namespace kn {
 
@@ -36,37 +35,94 @@ std::uintptr_t BlockAddressOf(const void* p) {
 // its block is among them (a heap line's masked address never is, as the
 // blocks are the store's own mappings).
 //
+// Every line freed asks, from whichever thread frees it, and the search's
+// workers free lines all the time: the question takes no lock. The blocks
+// are marked in a table of one bit a block-sized stretch of the address
+// space, in leaves of kLeafBlocks bits made as blocks first fall in them
+// (under a lock, as rarely as a block is mapped) and kept from then on, so
+// that a reader never meets a leaf being freed. A bit is cleared before its
+// block is unmapped, so that memory mapped there afterwards by anyone else
+// is not taken for a block.
+//
 // Lists are freed by the destructors of other static objects too (a
 // library's state at the program's end), which may run after any static
 // object made here would be destroyed, and would then take a store line for
-// a heap one. So nothing here has a destructor: the mutex is trivially
-// destroyed, and the set is made with the first block and freed with the
-// last, so that a library unloaded with no lines left leaves nothing behind.
-std::mutex blocks_mutex;
-static_assert(std::is_trivially_destructible_v<std::mutex>);
-std::unordered_set<std::uintptr_t>* blocks = nullptr;
+// a heap one. So nothing here has a destructor: the table and the mutex are
+// trivially destroyed.
+constexpr unsigned kBlockShift = 21;
+static_assert(std::size_t{1} << kBlockShift == kBlockBytes);
+// Blocks are looked for in the lowest 2^48 bytes of the address space, where
+// the system maps unless asked for higher: a block mapped above is given
+// back, and its lines stay with their owners.
+constexpr unsigned kAddressBits = 48;
+constexpr std::size_t kLeafBits = 13;
+constexpr std::size_t kLeafBlocks = std::size_t{1} << kLeafBits;
+constexpr std::size_t kLeaves = std::size_t{1} << (kAddressBits - kBlockShift - kLeafBits);
+struct TLeaf {
+    std::atomic<std::uint64_t> words[kLeafBlocks / 64];
+};
 
-void AddBlock(std::uintptr_t address) {
-    std::lock_guard lock(blocks_mutex);
-    if (blocks == nullptr)
-        blocks = new std::unordered_set<std::uintptr_t>;
-    blocks->insert(address);
+std::mutex leaves_mutex;
+static_assert(std::is_trivially_destructible_v<std::mutex>);
+std::atomic<TLeaf*> leaves[kLeaves];
+static_assert(std::is_trivially_destructible_v<std::atomic<TLeaf*>>);
+std::atomic<std::size_t> blocks_in_use{0};
+
+struct TBlockBit {
+    std::size_t leaf;
+    std::size_t word;
+    std::uint64_t bit;
+};
+
+// Where the bit of the block at `address` lies; false beyond the table.
+bool BlockBitOf(std::uintptr_t address, TBlockBit& at) {
+    const std::uintptr_t block = address >> kBlockShift;
+    if (block >= kLeaves * kLeafBlocks)
+        return false;
+    const std::size_t in_leaf = block % kLeafBlocks;
+    at = {block / kLeafBlocks, in_leaf / 64, std::uint64_t{1} << (in_leaf % 64)};
+    return true;
+}
+
+// False, marking nothing, for a block beyond the table or when there is no
+// memory for its leaf.
+bool AddBlock(std::uintptr_t address) {
+    TBlockBit at;
+    if (!BlockBitOf(address, at))
+        return false;
+    TLeaf* leaf = leaves[at.leaf].load(std::memory_order_acquire);
+    if (leaf == nullptr) {
+        std::lock_guard lock(leaves_mutex);
+        leaf = leaves[at.leaf].load(std::memory_order_acquire);
+        if (leaf == nullptr) {
+            leaf = new (std::nothrow) TLeaf{};
+            if (leaf == nullptr)
+                return false;
+            leaves[at.leaf].store(leaf, std::memory_order_release);
+        }
+    }
+    leaf->words[at.word].fetch_or(at.bit, std::memory_order_seq_cst);
+    blocks_in_use.fetch_add(1, std::memory_order_relaxed);
+    return true;
 }
 
 void RemoveBlock(std::uintptr_t address) {
-    std::lock_guard lock(blocks_mutex);
-    if (blocks == nullptr)
+    TBlockBit at;
+    if (!BlockBitOf(address, at))
         return;
-    blocks->erase(address);
-    if (blocks->empty()) {
-        delete blocks;
-        blocks = nullptr;
-    }
+    TLeaf* leaf = leaves[at.leaf].load(std::memory_order_acquire);
+    if (leaf == nullptr)
+        return;
+    leaf->words[at.word].fetch_and(~at.bit, std::memory_order_seq_cst);
+    blocks_in_use.fetch_sub(1, std::memory_order_relaxed);
 }
 
 bool IsBlock(std::uintptr_t address) {
-    std::lock_guard lock(blocks_mutex);
-    return blocks != nullptr && blocks->count(address) != 0;
+    TBlockBit at;
+    if (!BlockBitOf(address, at))
+        return false;
+    const TLeaf* leaf = leaves[at.leaf].load(std::memory_order_acquire);
+    return leaf != nullptr && (leaf->words[at.word].load(std::memory_order_seq_cst) & at.bit) != 0;
 }
 
 // Maps twice the size and gives back what lies outside the aligned block.
@@ -162,7 +218,10 @@ void* TZudedevanceLineStore::Take(std::size_t bytes, std::size_t align) {
         void* mapped = MapAlignedBlock();
         if (mapped == nullptr)
             return nullptr;
-        AddBlock(reinterpret_cast<std::uintptr_t>(mapped));
+        if (!AddBlock(reinterpret_cast<std::uintptr_t>(mapped))) {
+            munmap(mapped, kBlockBytes);
+            return nullptr;
+        }
         if (filling_ != nullptr)
             DropHolder(filling_);
         filling_ = new (mapped) TBlock;
@@ -184,8 +243,7 @@ bool TZudedevanceLineStore::Release(const void* line) {
 }
 
 std::size_t TZudedevanceLineStore::BlocksInUse() {
-    std::lock_guard lock(blocks_mutex);
-    return blocks == nullptr ? 0 : blocks->size();
+    return blocks_in_use.load(std::memory_order_relaxed);
 }
 
 } // namespace kn
