@@ -38,17 +38,17 @@ std::uintptr_t BlockAddressOf(const void* p) {
 // Every line freed asks, from whichever thread frees it, and the search's
 // workers free lines all the time: the question takes no lock. The blocks
 // are marked in a table of one bit a block-sized stretch of the address
-// space, in leaves of kLeafBlocks bits made as blocks first fall in them
-// (under a lock, as rarely as a block is mapped) and kept from then on, so
-// that a reader never meets a leaf being freed. A bit is cleared before its
-// block is unmapped, so that memory mapped there afterwards by anyone else
-// is not taken for a block.
+// space, in leaves of kLeafBlocks bits handed out from a fixed pool as
+// blocks first fall in them (under a lock, as rarely as a block is mapped)
+// and kept from then on, so that a reader never meets a leaf being given
+// back. A bit is cleared before its block is unmapped, so that memory mapped
+// there afterwards by anyone else is not taken for a block.
 //
 // Lists are freed by the destructors of other static objects too (a
 // library's state at the program's end), which may run after any static
 // object made here would be destroyed, and would then take a store line for
-// a heap one. So nothing here has a destructor: the table and the mutex are
-// trivially destroyed.
+// a heap one. So nothing here has a destructor, and nothing is taken from
+// the heap: a library unloaded with no lines left leaves nothing behind.
 constexpr unsigned kBlockShift = 21;
 static_assert(std::size_t{1} << kBlockShift == kBlockBytes);
 // Blocks are looked for in the lowest 2^48 bytes of the address space, where
@@ -62,10 +62,19 @@ struct TLeaf {
     std::atomic<std::uint64_t> words[kLeafBlocks / 64];
 };
 
+// A process maps into a few stretches of its address space, and a leaf
+// covers 16 GB of one: the pool is far more than any run takes. A block that
+// would need a leaf past it is given back, its lines staying with their
+// owners.
+constexpr std::size_t kPoolLeaves = 64;
+
 std::mutex leaves_mutex;
 static_assert(std::is_trivially_destructible_v<std::mutex>);
+TLeaf leaf_pool[kPoolLeaves];
+std::size_t leaves_handed_out = 0; // under leaves_mutex
 std::atomic<TLeaf*> leaves[kLeaves];
-static_assert(std::is_trivially_destructible_v<std::atomic<TLeaf*>>);
+static_assert(std::is_trivially_destructible_v<TLeaf> &&
+              std::is_trivially_destructible_v<std::atomic<TLeaf*>>);
 std::atomic<std::size_t> blocks_in_use{0};
 
 struct TBlockBit {
@@ -84,8 +93,8 @@ bool BlockBitOf(std::uintptr_t address, TBlockBit& at) {
     return true;
 }
 
-// False, marking nothing, for a block beyond the table or when there is no
-// memory for its leaf.
+// False, marking nothing, for a block beyond the table or when the pool has
+// no leaf left for it.
 bool AddBlock(std::uintptr_t address) {
     TBlockBit at;
     if (!BlockBitOf(address, at))
@@ -95,9 +104,9 @@ bool AddBlock(std::uintptr_t address) {
         std::lock_guard lock(leaves_mutex);
         leaf = leaves[at.leaf].load(std::memory_order_acquire);
         if (leaf == nullptr) {
-            leaf = new (std::nothrow) TLeaf{};
-            if (leaf == nullptr)
+            if (leaves_handed_out == kPoolLeaves)
                 return false;
+            leaf = &leaf_pool[leaves_handed_out++];
             leaves[at.leaf].store(leaf, std::memory_order_release);
         }
     }
