@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 namespace kn {
 
@@ -858,72 +859,72 @@ TTindralEntryRecStoredRest& EditableStoredRest(TTindralEntryRec& rec) {
     return *rec.stored_rest;
 }
 
-TTindralEntryRecBase StoredBlockOf(const TTindralEntryRec& rec) {
-    TTindralEntryRecBase block{};
-    block.sentinel = kTindralEntrySentinel;
-    block.byte_position = rec.byte_position;
-    block.hit_characters = rec.hit_characters;
-    block.word_num = rec.word_num;
-    block.filenum_1_based_original = rec.filenum_1_based_original;
-    block.sw_number = rec.sw_number;
-    block.zudedevance_line_mean_word_rank = rec.zudedevance_line_mean_word_rank;
-    block.has_percent = rec.has_percent;
-    block.ExtraTindralEntryDatNum = rec.ExtraTindralEntryDatNum;
-    block.tag_context_sort_Ptrpos = TagContextSortPtrposOf(rec);
-    block.midpoint = rec.midpoint;
-    block.fixed_sort_positions = rec.fixed_sort_positions;
-    block.tag_context_distance_from_SW = TagContextDistanceOf(rec);
-    block.sw_starts = rec.sw_starts;
-    block.sw_finishes = rec.sw_finishes;
-    block.is_current_grid_row = rec.is_current_grid_row;
-    block.sw_contains_a_tag = rec.sw_contains_a_tag;
-    block.converted_to_Unicode = rec.converted_to_Unicode;
-    block.merge_num = rec.merge_num;
-    block.conc_line_chars = rec.conc_line_chars;
-    block.pExtraBase = 0;
-    block.percent_of_file = rec.percent_of_file;
-    block.context_word_span = rec.context_word_span;
-    block.tag_number_1_based = TagNumberOf(rec);
-    block.textfile_date = rec.textfile_date;
-    block.extras = rec.extras.Get();
-    if (const TTindralEntryRecStoredRest* rest = rec.stored_rest) {
-        block.spare_percent_of_file = rest->spare_percent_of_file;
-        block.spare_showing_empty_tag_by_SW = rest->spare_showing_empty_tag_by_SW;
-        std::memcpy(block.spare_bytes, rest->spare_bytes, sizeof block.spare_bytes);
-        std::memcpy(block.spare, rest->spare, sizeof block.spare);
-        std::memcpy(block.padding, rest->padding, sizeof block.padding);
-    }
-    return block;
-}
-
 namespace {
 
 bool AllZero(const std::uint8_t* bytes, std::size_t n) {
     return std::all_of(bytes, bytes + n, [](std::uint8_t b) { return b == 0; });
 }
 
+// One field copied, a whole array included.
+template <class T> void CopyField(T& to, const T& from) {
+    if constexpr (std::is_array_v<T>)
+        std::memcpy(to, from, sizeof to);
+    else
+        to = from;
+}
+
+// The fields the stored block and the record keep under the same names: one
+// list for saving and reading alike, so that the two cannot drift apart.
+template <class To, class From> void CopySharedFields(To& to, const From& from) {
+    CopyField(to.byte_position, from.byte_position);
+    CopyField(to.hit_characters, from.hit_characters);
+    CopyField(to.word_num, from.word_num);
+    CopyField(to.filenum_1_based_original, from.filenum_1_based_original);
+    CopyField(to.sw_number, from.sw_number);
+    CopyField(to.zudedevance_line_mean_word_rank, from.zudedevance_line_mean_word_rank);
+    CopyField(to.has_percent, from.has_percent);
+    CopyField(to.ExtraTindralEntryDatNum, from.ExtraTindralEntryDatNum);
+    CopyField(to.midpoint, from.midpoint);
+    CopyField(to.fixed_sort_positions, from.fixed_sort_positions);
+    CopyField(to.sw_starts, from.sw_starts);
+    CopyField(to.sw_finishes, from.sw_finishes);
+    CopyField(to.is_current_grid_row, from.is_current_grid_row);
+    CopyField(to.sw_contains_a_tag, from.sw_contains_a_tag);
+    CopyField(to.converted_to_Unicode, from.converted_to_Unicode);
+    CopyField(to.merge_num, from.merge_num);
+    CopyField(to.conc_line_chars, from.conc_line_chars);
+    CopyField(to.percent_of_file, from.percent_of_file);
+    CopyField(to.context_word_span, from.context_word_span);
+    CopyField(to.textfile_date, from.textfile_date);
+}
+
+// The spare bytes, between the stored block and a record's stored rest.
+template <class To, class From> void CopySpareBytes(To& to, const From& from) {
+    CopyField(to.spare_percent_of_file, from.spare_percent_of_file);
+    CopyField(to.spare_showing_empty_tag_by_SW, from.spare_showing_empty_tag_by_SW);
+    CopyField(to.spare_bytes, from.spare_bytes);
+    CopyField(to.spare, from.spare);
+    CopyField(to.padding, from.padding);
+}
+
 } // namespace
 
+TTindralEntryRecBase StoredBlockOf(const TTindralEntryRec& rec) {
+    TTindralEntryRecBase block{};
+    block.sentinel = kTindralEntrySentinel;
+    CopySharedFields(block, rec);
+    block.tag_context_sort_Ptrpos = TagContextSortPtrposOf(rec);
+    block.tag_context_distance_from_SW = TagContextDistanceOf(rec);
+    block.tag_number_1_based = TagNumberOf(rec);
+    block.pExtraBase = 0;
+    block.extras = rec.extras.Get();
+    if (const TTindralEntryRecStoredRest* rest = rec.stored_rest)
+        CopySpareBytes(block, *rest);
+    return block;
+}
+
 void TakeStoredBlock(const TTindralEntryRecBase& block, TTindralEntryRec& rec) {
-    rec.byte_position = block.byte_position;
-    rec.hit_characters = block.hit_characters;
-    rec.word_num = block.word_num;
-    rec.filenum_1_based_original = block.filenum_1_based_original;
-    rec.sw_number = block.sw_number;
-    rec.zudedevance_line_mean_word_rank = block.zudedevance_line_mean_word_rank;
-    rec.has_percent = block.has_percent;
-    rec.ExtraTindralEntryDatNum = block.ExtraTindralEntryDatNum;
-    rec.midpoint = block.midpoint;
-    rec.fixed_sort_positions = block.fixed_sort_positions;
-    rec.sw_starts = block.sw_starts;
-    rec.sw_finishes = block.sw_finishes;
-    rec.is_current_grid_row = block.is_current_grid_row;
-    rec.sw_contains_a_tag = block.sw_contains_a_tag;
-    rec.converted_to_Unicode = block.converted_to_Unicode;
-    rec.merge_num = block.merge_num;
-    rec.conc_line_chars = block.conc_line_chars;
-    rec.percent_of_file = block.percent_of_file;
-    rec.context_word_span = block.context_word_span;
+    CopySharedFields(rec, block);
     if (block.tag_context_sort_Ptrpos != 0 || block.tag_context_distance_from_SW != 0 ||
         block.tag_number_1_based != 0 || rec.tag_positions_in_line != nullptr) {
         TTagPositionsList& tags = EditableTagList(rec);
@@ -931,7 +932,6 @@ void TakeStoredBlock(const TTindralEntryRecBase& block, TTindralEntryRec& rec) {
         tags.tag_context_distance_from_SW = block.tag_context_distance_from_SW;
         tags.tag_number_1_based = block.tag_number_1_based;
     }
-    rec.textfile_date = block.textfile_date;
     rec.extras.Set(block.extras);
     const bool spares_zero = block.spare_percent_of_file == 0 && block.spare_showing_empty_tag_by_SW == 0 &&
                              AllZero(block.spare_bytes, sizeof block.spare_bytes) &&
@@ -939,12 +939,7 @@ void TakeStoredBlock(const TTindralEntryRecBase& block, TTindralEntryRec& rec) {
                              AllZero(block.padding, sizeof block.padding);
     if (spares_zero && !rec.stored_rest)
         return;
-    TTindralEntryRecStoredRest& rest = EditableStoredRest(rec);
-    rest.spare_percent_of_file = block.spare_percent_of_file;
-    rest.spare_showing_empty_tag_by_SW = block.spare_showing_empty_tag_by_SW;
-    std::memcpy(rest.spare_bytes, block.spare_bytes, sizeof rest.spare_bytes);
-    std::memcpy(rest.spare, block.spare, sizeof rest.spare);
-    std::memcpy(rest.padding, block.padding, sizeof rest.padding);
+    CopySpareBytes(EditableStoredRest(rec), block);
 }
 
 void ComputeTagSortNumbers(TTindralEntryRec& rec) {

@@ -499,11 +499,12 @@ TEST_F(ZudedevanceEntryTest, AnAllZeroExtraBlockIsNotKeptYetSavesAndEditsLikeASt
     EXPECT_EQ(std::memcmp(&absent.ExtraBlock(), &zero, sizeof zero), 0);
 }
 
-// The spare bytes of a stored record, which no search writes, are kept for
-// a row that read some that are not zero and saved again as read; a row
-// that read only zeros keeps none. The sentinel and the reference slot are
-// the current layout's constants whatever the file held: 500 and 0.
-TEST_F(ZudedevanceEntryTest, SpareBytesReadFromAFileAreSavedAgainAsReadAndTheConstantsAsTheLayoutHasThem) {
+// Every field of a stored record a row holds is saved again as read. The
+// spare bytes, which no search writes, are kept for a row that read some
+// that are not zero; a row that read only zeros keeps none. The sentinel
+// and the reference slot are the current layout's constants whatever the
+// file held: 500 and 0.
+TEST_F(ZudedevanceEntryTest, ARecordReadFromAFileIsSavedAgainAsReadButForTheLayoutsConstants) {
     auto list = NewTindralList(holder, true);
     TTindralEntryRec rec = FullRecord(0);
     delete rec.stored_rest;
@@ -517,13 +518,34 @@ TEST_F(ZudedevanceEntryTest, SpareBytesReadFromAFileAreSavedAgainAsReadAndTheCon
         const char* what;
         std::size_t at;  // in the stored block
         std::size_t len; // bytes made non-zero there
-        bool kept;
+        bool kept;       // in the row's stored rest
+        bool saved_as_read;
     };
     const Case cases[] = {
-        {"spare per cent", 28, 1, true}, {"spare showing empty tag", 109, 1, true},
-        {"spare bytes", 129, 7, true},   {"spare", 140, 12, true},
-        {"padding", 220, 4, true},       {"reference slot", 120, 4, false},
-        {"sentinel -500", 0, 4, false},
+        {"spare per cent", 28, 1, true, true},
+        {"spare showing empty tag", 109, 1, true, true},
+        {"spare bytes", 129, 7, true, true},
+        {"spare", 140, 12, true, true},
+        {"padding", 220, 4, true, true},
+        {"reference slot", 120, 4, false, false},
+        {"sentinel -500", 0, 4, false, false},
+        // The fields the row holds as its own.
+        {"byte position", 4, 4, false, true},
+        {"word number", 12, 4, false, true},
+        {"mean word rank", 24, 4, false, true},
+        {"has per cent", 29, 1, false, true},
+        {"tag context sort place", 31, 1, false, true},
+        {"tag context distance", 100, 4, false, true},
+        {"search word starts and finishes", 104, 4, false, true},
+        {"current grid row", 108, 1, false, true},
+        {"converted to UTF-16", 111, 1, false, true},
+        {"merge number", 112, 4, false, true},
+        {"characters allocated", 116, 4, false, true},
+        {"per cent of file", 124, 4, false, true},
+        {"context word span", 128, 1, false, true},
+        {"tag number", 136, 4, false, true},
+        {"text's date", 152, 8, false, true},
+        {"text statistics", 160, 60, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -543,7 +565,7 @@ TEST_F(ZudedevanceEntryTest, SpareBytesReadFromAFileAreSavedAgainAsReadAndTheCon
         EXPECT_EQ(read.fData.stored_rest != nullptr, c.kept);
         TMemoryStream again;
         ASSERT_TRUE(read.SaveToStream(again));
-        EXPECT_EQ(StreamBytes(again), c.kept ? bytes : clean);
+        EXPECT_EQ(StreamBytes(again), c.saved_as_read ? bytes : clean);
     }
     EXPECT_EQ(made.fData.stored_rest, nullptr);
 }
