@@ -27,6 +27,12 @@ std::string StreamBytes(TMemoryStream& stream) {
     return std::string(static_cast<const char*>(stream.Memory()), static_cast<std::size_t>(stream.Size()));
 }
 
+// The stream holds these bytes and stands at its start, as a file read.
+void HoldBytes(TMemoryStream& stream, const std::string& bytes) {
+    stream.WriteWhole(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+    stream.SetPosition(0);
+}
+
 std::int32_t Int32At(const std::string& bytes, std::size_t at) {
     std::int32_t v;
     std::memcpy(&v, bytes.data() + at, sizeof v);
@@ -218,8 +224,7 @@ TEST_F(ZudedevanceEntryTest, AListOfVersion24GivesEachEntryAFreshZeroedExtraBloc
     std::string bytes = StreamBytes(stream);
     bytes.erase(224, 240);
     TMemoryStream old;
-    old.WriteWhole(bytes.data(), static_cast<std::int64_t>(bytes.size()));
-    old.SetPosition(0);
+    HoldBytes(old, bytes);
 
     auto reading = ReadingList(24);
     TZudedevanceEntry read(reading.get());
@@ -557,8 +562,7 @@ TEST_F(ZudedevanceEntryTest, ARecordReadFromAFileIsSavedAgainAsReadButForTheLayo
             std::memcpy(bytes.data(), &minus, sizeof minus);
         }
         TMemoryStream stream;
-        stream.WriteWhole(bytes.data(), static_cast<std::int64_t>(bytes.size()));
-        stream.SetPosition(0);
+        HoldBytes(stream, bytes);
         auto reading = ReadingList(25);
         TZudedevanceEntry read(reading.get());
         ASSERT_TRUE(read.ReadFromStream(stream));
@@ -590,8 +594,7 @@ TEST_F(ZudedevanceEntryTest, CurrentLayoutEntriesBelowVersion24KeepTheirBaseFiel
         std::string bytes = StreamBytes(stream);
         bytes.erase(224, 240);
         TMemoryStream old;
-        old.WriteWhole(bytes.data(), static_cast<std::int64_t>(bytes.size()));
-        old.SetPosition(0);
+        HoldBytes(old, bytes);
 
         auto reading = ReadingList(c.version);
         TZudedevanceEntry read(reading.get());
@@ -631,8 +634,7 @@ TEST_F(ZudedevanceEntryTest, OldestLayoutAsksOnceAndMapsItsHeadOntoTheCurrentFie
     add32(0);
     add32(0);
     TMemoryStream stream;
-    stream.WriteWhole(bytes.data(), static_cast<std::int64_t>(bytes.size()));
-    stream.SetPosition(0);
+    HoldBytes(stream, bytes);
 
     MessageBoxTestMode dialogs;
     dialogs.QueueAnswers({mrOk, mrNo, mrOk});
@@ -689,8 +691,7 @@ TEST_F(ZudedevanceEntryTest, ACountBeyondTheBytesLeftReadsFalseWithoutAllocating
         std::string bytes = good;
         std::memcpy(bytes.data() + c.at, &c.count, 4);
         TMemoryStream damaged;
-        damaged.WriteWhole(bytes.data(), static_cast<std::int64_t>(bytes.size()));
-        damaged.SetPosition(0);
+        HoldBytes(damaged, bytes);
         auto reading = ReadingList(25);
         TZudedevanceEntry read(reading.get());
         test_support::LargestAllocationScope largest;
@@ -723,8 +724,7 @@ TEST_F(ZudedevanceEntryTest, AnEntryOfVersion24OrLaterWithoutItsSentinelReadsFal
     std::string bytes = StreamBytes(stream);
     bytes[0] = 7;
     TMemoryStream damaged;
-    damaged.WriteWhole(bytes.data(), static_cast<std::int64_t>(bytes.size()));
-    damaged.SetPosition(0);
+    HoldBytes(damaged, bytes);
     auto reading = ReadingList(25);
     TZudedevanceEntry read(reading.get());
     EXPECT_FALSE(read.ReadFromStream(damaged));
