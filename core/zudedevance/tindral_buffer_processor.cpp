@@ -747,11 +747,8 @@ void TTindralBufferProcessor::MarkTextPositionOfKind(std::int32_t kind, std::int
         const std::int32_t its_number = compact.Number(static_cast<Ttext_stats>(kind));
         if (its_number < number)
             break;
-        if (its_number == number) {
-            TSearchStatsRec stats = compact.Get();
-            stats.out_of[static_cast<std::size_t>(kind)] = size;
-            compact.Set(stats);
-        }
+        if (its_number == number)
+            compact.SetOutOf(static_cast<Ttext_stats>(kind), size);
     }
     w.first_unhandled_row = fList.Count();
 }

@@ -277,6 +277,45 @@ void TCompactTextStats::Set(const TSearchStatsRec& stats) {
     used_ = kOnHeap;
 }
 
+void TCompactTextStats::SetOutOf(Ttext_stats kind, std::int32_t size) {
+    SetValue(2 * kKinds + kind, size);
+}
+
+void TCompactTextStats::SetValue(std::size_t i, std::int32_t n) {
+    if (OnHeap()) {
+        TextStatsNumber(*Heap(), i) = n;
+        return;
+    }
+    // The codes before number i and after it stay as they are; numbers
+    // left out at the end read as 0, and are written as zeros when a later
+    // number is set.
+    std::size_t head = 0;
+    std::size_t k = 0;
+    for (; k < i && head < used_; ++k)
+        TakeCode(code_, used_, head);
+    std::size_t tail = head;
+    if (k == i && tail < used_)
+        TakeCode(code_, used_, tail);
+    std::uint8_t codes[kTextStatsNumbers * 5];
+    std::memcpy(codes, code_, head);
+    std::size_t used = head;
+    for (; k < i; ++k)
+        codes[used++] = 0;
+    used += PutCode(n, codes + used);
+    std::memcpy(codes + used, code_ + tail, used_ - tail);
+    used += used_ - tail;
+    while (used > 0 && codes[used - 1] == 0)
+        --used;
+    if (used <= kCodeBytes) {
+        std::memcpy(code_, codes, used);
+        used_ = static_cast<std::uint8_t>(used);
+        return;
+    }
+    TSearchStatsRec stats = Get();
+    TextStatsNumber(stats, i) = n;
+    Set(stats);
+}
+
 void TCompactTextStats::Free() {
     if (OnHeap())
         delete Heap();

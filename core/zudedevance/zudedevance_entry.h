@@ -244,6 +244,11 @@ public:
     // Replaces the numbers, freeing the heap block the old ones had; throws
     // std::bad_alloc when the new ones need one and there is no memory.
     void Set(const TSearchStatsRec& stats);
+    // Replaces one unit's size alone, as Set with that number changed would,
+    // without coding the other fourteen again: the search writes each
+    // unit's size into every row of the unit when the unit ends. A block on
+    // the heap is written over in place.
+    void SetOutOf(Ttext_stats kind, std::int32_t size);
     // Frees the heap block and leaves all zero.
     void Free();
     bool OnHeap() const { return used_ == kOnHeap; }
@@ -254,6 +259,7 @@ private:
     static constexpr std::size_t kCodeBytes = 31;
     // Number i of the 15 in the order above.
     std::int32_t Value(std::size_t i) const;
+    void SetValue(std::size_t i, std::int32_t n);
     // The block the row owns: not part of the numbers' constness.
     TSearchStatsRec* Heap() const;
 

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kn {
@@ -387,6 +388,54 @@ TEST_F(ZudedevanceEntryTest, TextStatisticsOfAnySizeAreHeldSavedAndReadAsGiven) 
         ASSERT_TRUE(read.SaveToStream(again));
         EXPECT_EQ(StreamBytes(again), bytes);
     }
+}
+
+// A unit's size written alone, as the search writes it at the unit's end,
+// reads as the same numbers written whole with that size: before numbers
+// left out as zeros, between others, growing past what the codes hold, and
+// back to zero at the end. A copy of a record on the heap reads it too.
+TEST_F(ZudedevanceEntryTest, AUnitsSizeSetAloneReadsAsTheNumbersSetWhole) {
+    TSearchStatsRec first_only{};
+    first_only.number[word_stats] = 5;
+    TSearchStatsRec near_full{};
+    for (std::size_t k = 0; k < 5; ++k) {
+        near_full.number[k] = 1000 + static_cast<std::int32_t>(k);
+        near_full.position[k] = 2000;
+        near_full.out_of[k] = 3000;
+    }
+    TSearchStatsRec on_heap = near_full;
+    on_heap.out_of[word_stats] = INT32_MAX;
+    TSearchStatsRec with_sizes{};
+    with_sizes.number[sentence_stats] = 2;
+    with_sizes.out_of[paragraph_stats] = 40;
+    with_sizes.out_of[section_stats] = 9;
+    const std::pair<const char*, TSearchStatsRec> starts[] = {
+        {"none", TSearchStatsRec{}}, {"first only", first_only}, {"near full", near_full},
+        {"on the heap", on_heap},    {"with sizes", with_sizes},
+    };
+    for (const auto& [what, start] : starts)
+        for (const Ttext_stats kind :
+             {word_stats, sentence_stats, paragraph_stats, heading_stats, section_stats})
+            for (const std::int32_t size : {0, 1, -1, 64, 300000, INT32_MAX}) {
+                SCOPED_TRACE(testing::Message() << what << ", kind " << int{kind} << ", size " << size);
+                TCompactTextStats alone;
+                alone.Set(start);
+                const TCompactTextStats copy = alone;
+                alone.SetOutOf(kind, size);
+                TSearchStatsRec whole = start;
+                whole.out_of[kind] = size;
+                const TSearchStatsRec got = alone.Get();
+                EXPECT_EQ(std::memcmp(&got, &whole, sizeof got), 0);
+                for (const Ttext_stats k :
+                     {word_stats, sentence_stats, paragraph_stats, heading_stats, section_stats}) {
+                    EXPECT_EQ(alone.Number(k), whole.number[k]) << int{k};
+                    EXPECT_EQ(alone.OutOf(k), whole.out_of[k]) << int{k};
+                }
+                if (copy.OnHeap()) {
+                    EXPECT_EQ(copy.OutOf(kind), size);
+                }
+                alone.Free();
+            }
 }
 
 // A row counts the characters it shares with the line before in 16 bits: a
