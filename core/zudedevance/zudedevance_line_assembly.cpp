@@ -70,29 +70,48 @@ void PutChar(void* text, int32_t i, char16_t c, bool wide) {
 // Whether any of the first n kinds is `kind`. Most lines hold no markup:
 // looked for without a branch, the kinds are passed over many at a time.
 bool AnyKindIs(const uint16_t* kinds, int32_t n, uint16_t kind) {
+    int32_t i = 0;
     unsigned any = 0;
-    for (int32_t i = 0; i < n; ++i)
+#if defined(__SSE2__)
+    // Sixteen kinds a step, their 16-bit compares kept as they are.
+    const __m128i sought = _mm_set1_epi16(static_cast<short>(kind));
+    __m128i met = _mm_setzero_si128();
+    for (; i + 16 <= n; i += 16) {
+        const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kinds + i));
+        const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kinds + i + 8));
+        met =
+            _mm_or_si128(met, _mm_or_si128(_mm_cmpeq_epi16(first, sought), _mm_cmpeq_epi16(second, sought)));
+    }
+    any = static_cast<unsigned>(_mm_movemask_epi8(met));
+#endif
+    for (; i < n; ++i)
         any |= static_cast<unsigned>(kinds[i] == kind);
     return any != 0;
 }
 
-// Whether none of the kPlainBlock kinds from `kinds` on marks a tag,
-// markup in the hit or a text marker: all those kinds carry one of the bits
-// kKindTagInHit and kKindTagBase (kKindMarkerStart holds the latter).
-bool NoTagOrMarkerInBlock(const uint16_t* kinds) {
+// The index of the first of the kPlainBlock kinds from `kinds` on that
+// marks a tag, markup in the hit or a text marker, kPlainBlock for none:
+// all those kinds carry one of the bits kKindTagInHit and kKindTagBase
+// (kKindMarkerStart holds the latter). The scan goes straight to it, as
+// most blocks of a line with text markers hold none.
+int32_t FirstMarkInBlock(const uint16_t* kinds) {
 #if defined(__SSE2__)
     // Two loads of eight kinds, since every line's kinds pass through here.
     static_assert(kPlainBlock == 16);
+    const __m128i mark_bits = _mm_set1_epi16(static_cast<short>(kKindTagInHit | kKindTagBase));
+    const __m128i zero = _mm_setzero_si128();
     const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kinds));
     const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kinds + 8));
-    const __m128i marks = _mm_and_si128(_mm_or_si128(first, second),
-                                        _mm_set1_epi16(static_cast<short>(kKindTagInHit | kKindTagBase)));
-    return _mm_movemask_epi8(_mm_cmpeq_epi16(marks, _mm_setzero_si128())) == 0xFFFF;
+    // One byte a kind, in order: all bits where the kind marks nothing.
+    const __m128i unmarked = _mm_packs_epi16(_mm_cmpeq_epi16(_mm_and_si128(first, mark_bits), zero),
+                                             _mm_cmpeq_epi16(_mm_and_si128(second, mark_bits), zero));
+    const unsigned marked = ~static_cast<unsigned>(_mm_movemask_epi8(unmarked)) & 0xFFFFu;
+    return marked == 0 ? kPlainBlock : __builtin_ctz(marked);
 #else
-    unsigned bits = 0;
     for (int32_t k = 0; k < kPlainBlock; ++k)
-        bits |= kinds[k];
-    return (bits & (kKindTagInHit | kKindTagBase)) == 0;
+        if ((kinds[k] & (kKindTagInHit | kKindTagBase)) != 0)
+            return k;
+    return kPlainBlock;
 #endif
 }
 
@@ -368,7 +387,6 @@ void TZudedevanceLineCutter::CutZudedevanceLine(const TLineSourceBuffer& buffer,
     line = Global_AllocFuncts[wide](LineBufferCharacters());
     midpoint = 0;
     blank_adjustment = 0;
-    std::fill(ftemp_wchar_kinds.begin(), ftemp_wchar_kinds.end(), uint16_t(0));
 
     int32_t length = fCharactersToSaveonDisk;
     int32_t half = length / 2;
@@ -382,8 +400,12 @@ void TZudedevanceLineCutter::CutZudedevanceLine(const TLineSourceBuffer& buffer,
     shortfall.half = half;
     if (int64_t(line_start) + length >= int64_t(buffer.kinds_count) - 1)
         length = buffer.kinds_count - 1 - line_start;
-    if (length < 1 || found.hit_pos_in_wchar_kinds < 0 || buffer.text == nullptr || buffer.kinds == nullptr)
+    // The kinds of a line are written over up to where the compaction ends
+    // and cleared after it; a line not cut leaves them all clear.
+    if (length < 1 || found.hit_pos_in_wchar_kinds < 0 || buffer.text == nullptr || buffer.kinds == nullptr) {
+        std::fill(ftemp_wchar_kinds.begin(), ftemp_wchar_kinds.end(), uint16_t(0));
         return;
+    }
 
     char* span_text = static_cast<char*>(buffer.text) + int64_t(line_start) * char_size;
     uint16_t* span_kinds = buffer.kinds + line_start;
@@ -528,9 +550,11 @@ bool TZudedevanceLineCutter::FindTagPositionsInLine(const TTagPositionAppend& ap
         return from;
     };
     for (int32_t i = 0; i < n;) {
-        if (i + kPlainBlock <= n && NoTagOrMarkerInBlock(line_kinds + i)) {
-            i += kPlainBlock;
-            continue;
+        if (i + kPlainBlock <= n) {
+            const int32_t mark = FirstMarkInBlock(line_kinds + i);
+            i += mark;
+            if (mark == kPlainBlock)
+                continue;
         }
         const uint16_t k = line_kinds[i];
         if (k == kKindTagInHit) {

@@ -225,6 +225,21 @@ TEST(BlankKindRunsOutsideSpan, BlanksMarkupOutsideTheHitAndMarksItInsideAndRight
     }
 }
 
+// Markup is looked for many kinds at a time: one character of it is found
+// wherever it falls in a long line, blanked outside the hit and marked in it.
+TEST(BlankKindRunsOutsideSpan, FindsMarkupWhereverItFallsInALongLine) {
+    const std::u16string letters(40, u'a');
+    for (int32_t at = 0; at < 40; ++at) {
+        Buffer b(letters);
+        b.kinds[size_t(at)] = kKindTagBase;
+        BlankKindRunsOutsideSpan(0, b.text.data(), b.kinds.data(), kKindTagBase, kDroppedCharacter, 1, b.n(),
+                                 true);
+        const bool in_hit = at == 0;
+        EXPECT_EQ(b.text[size_t(at)], in_hit ? u'a' : kDroppedCharacter) << "at " << at;
+        EXPECT_EQ(b.kinds[size_t(at)], in_hit ? kKindTagInHit : kKindTagBase) << "at " << at;
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Cutting a hit's line out of a buffer
 
