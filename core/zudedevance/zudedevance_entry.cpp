@@ -16,6 +16,7 @@
 #include "suite/Maths_routines.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -278,6 +279,7 @@ void TCompactTextStats::Set(const TSearchStatsRec& stats) {
 }
 
 void TCompactTextStats::SetOutOf(Ttext_stats kind, std::int32_t size) {
+    assert(kind < kKinds);
     SetValue(2 * kKinds + kind, size);
 }
 
