@@ -787,9 +787,14 @@ void CountClusterLines(TZudedevanceList& lines, const TConcSettingsRec32& settin
             if (yielding)
                 MyYieldProcess();
         }
-        counter.EndLines();
     } catch (const std::exception&) {
         // The clusters counted so far are still made into rows.
+    }
+    // Those of the last lines read are still held.
+    try {
+        counter.EndLines();
+    } catch (const std::exception&) {
+        // Out of room: the clusters added so far stay.
     }
 }
 
