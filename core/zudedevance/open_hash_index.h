@@ -167,7 +167,7 @@ private:
 
 // Numbers for texts, given in the order the texts are first met, with the
 // texts kept one after another in one pool. A slot holds a text's first
-// four units beside its number, so that a text of up to four units (most
+// eight units beside its number, so that a text of up to eight units (most
 // words) is found and told apart in one read of the table, and a longer
 // one is compared in the pool only when its first units and hash agree.
 class TTextNumbers {
@@ -183,7 +183,7 @@ public:
     TFound NumberOf(std::u16string_view text) {
         if ((count_ + 1) * 4 > slots_.size() * 3)
             Grow();
-        const std::uint64_t head = Units(text.data(), std::min<std::size_t>(text.size(), kHeadUnits));
+        const THead head = HeadOf(text);
         const std::uint64_t hash = Hash(text, head);
         const std::uint32_t check = CheckOf(hash, text.size());
         const std::size_t mask = slots_.size() - 1;
@@ -196,7 +196,7 @@ public:
                 starts_.push_back(pool_.size());
                 return {slot.number, true};
             }
-            if (slot.check == check && slot.head == head &&
+            if (slot.check == check && slot.head.first == head.first && slot.head.second == head.second &&
                 (text.size() <= kHeadUnits || Text(slot.number) == text))
                 return {slot.number, false};
         }
@@ -211,10 +211,15 @@ public:
     std::size_t size() const { return count_; }
 
 private:
-    static constexpr std::size_t kHeadUnits = 4;
+    static constexpr std::size_t kUnitsAWord = 4; // of 64 bits
+    static constexpr std::size_t kHeadUnits = 2 * kUnitsAWord;
 
+    // The first units side by side, zero past the text's end.
+    struct THead {
+        std::uint64_t first = 0, second = 0;
+    };
     struct TSlot {
-        std::uint64_t head = 0;  // the first units, zero past the text's end
+        THead head;
         std::uint32_t check = 0; // bits of the hash, and the length up to 255
         std::uint32_t number = kNone;
     };
@@ -226,17 +231,26 @@ private:
             packed |= std::uint64_t{units[k]} << (16 * k);
         return packed;
     }
+    static THead HeadOf(std::u16string_view text) {
+        const std::size_t size = text.size();
+        THead head;
+        head.first = Units(text.data(), std::min(size, kUnitsAWord));
+        if (size > kUnitsAWord)
+            head.second = Units(text.data() + kUnitsAWord, std::min(size - kUnitsAWord, kUnitsAWord));
+        return head;
+    }
     // Four units at a time, so that a short word takes one round.
-    static std::uint64_t Hash(std::u16string_view text, std::uint64_t head) {
-        std::uint64_t h = (head ^ (text.size() * 0x9E3779B97F4A7C15ull)) * 0xBF58476D1CE4E5B9ull;
-        for (std::size_t i = kHeadUnits; i < text.size(); i += kHeadUnits) {
+    static std::uint64_t Hash(std::u16string_view text, const THead& head) {
+        const std::size_t size = text.size();
+        std::uint64_t h = (head.first ^ (size * 0x9E3779B97F4A7C15ull)) * 0xBF58476D1CE4E5B9ull;
+        for (std::size_t i = kUnitsAWord; i < size; i += kUnitsAWord) {
             h ^= h >> 31;
-            h ^= Units(text.data() + i, std::min(kHeadUnits, text.size() - i));
+            h ^= i < kHeadUnits ? head.second : Units(text.data() + i, std::min(kUnitsAWord, size - i));
             h *= 0x94D049BB133111EBull;
         }
         return h ^ (h >> 29);
     }
-    // The length is part of the check, so that texts of up to four units
+    // The length is part of the check, so that texts of up to eight units
     // that agree in it and their head are the same text.
     static std::uint32_t CheckOf(std::uint64_t hash, std::size_t length) {
         return (static_cast<std::uint32_t>(hash) & ~0xFFu) |

@@ -76,6 +76,10 @@ TEST(OpenHashIndexTest, TextsAgreeingInTheirFirstUnitsOrLengthGetNumbersOfTheirO
                                          std::u16string(300, u'x'),
                                          std::u16string(301, u'x'),
                                          u"\u0416\u0416",
+                                         u"ABCDEFG",
+                                         u"ABCDEFG" + std::u16string(1, u'\0'),
+                                         u"ABCDEFGH",
+                                         u"ABCDEFGX",
                                          u"\U0001F600"};
     for (int i = 0; i < 6000; ++i)
         texts.push_back(u"w" + std::u16string(1, char16_t(u'a' + i % 26)) + std::u16string(i / 26 + 1, u'x'));
