@@ -630,12 +630,17 @@ private:
 
 constexpr std::int32_t kNoWord = -1;
 
+// The patterns' frequencies of each word by the cluster counter's number,
+// at each position L5 .. R5: a word's are side by side, so that a line's
+// counting touches one place a word rather than one a word and position.
+using TPatternCounts = std::vector<TFixedSortSpanIntegers>;
+
 // Counts the words of positions L5 .. R5 of the line taken into the
 // patterns' count under the cluster counter's numbers: those of the
 // cluster span as they were read for it, the others read here.
 void CountPatternsOfLine(TLineWords& words, std::int32_t length, std::int32_t leftmost,
                          std::int32_t rightmost, const std::vector<std::int32_t>& ids,
-                         TClusterCounter& counter, TCountedPatterns& patterns) {
+                         TClusterCounter& counter, TPatternCounts& patterns) {
     for (std::int32_t p = kPatternFirstSlot; p <= kPatternLastSlot; ++p) {
         std::int32_t id = kNoWord;
         if (p >= leftmost && p <= rightmost) {
@@ -645,15 +650,19 @@ void CountPatternsOfLine(TLineWords& words, std::int32_t length, std::int32_t le
             if (!w.text.empty())
                 id = counter.WordId(w.text);
         }
-        if (id != kNoWord)
-            CountPatternWordNumbered(patterns, p, static_cast<std::uint32_t>(id));
+        if (id == kNoWord)
+            continue;
+        const auto number = static_cast<std::size_t>(id);
+        if (number >= patterns.size())
+            patterns.resize(std::max(number + 1, 2 * patterns.size()), TFixedSortSpanIntegers{});
+        ++patterns[number][static_cast<std::size_t>(p - kPatternFirstSlot)];
     }
 }
 
 void CountLine(TLineWords& words, const TTindralEntryRec& rec, const TConcSettingsRec32& settings,
                std::int32_t leftmost, std::int32_t rightmost, std::int32_t extra_words,
                std::vector<std::int32_t>& ids, std::vector<std::uint8_t>& barriers, TClusterCounter& counter,
-               TCountedPatterns* patterns) {
+               TPatternCounts* patterns) {
     // One reading serves the patterns too: the stretch taken covers both
     // spans, which reads each word as the stretch of either would.
     const std::int32_t first = patterns ? std::min(leftmost, kPatternFirstSlot) : leftmost;
@@ -768,7 +777,7 @@ namespace {
 
 void CountClusterLines(TZudedevanceList& lines, const TConcSettingsRec32& settings, std::int32_t from,
                        std::int32_t to, bool yielding, TClusterCounter& counter,
-                       TCountedPatterns* patterns = nullptr) {
+                       TPatternCounts* patterns = nullptr) {
     const TClusterSpan span = ClusterSpanOf(settings);
     try {
         TLineWords words(lines, settings.collocates_case_sensitive != 0,
@@ -807,9 +816,15 @@ std::shared_ptr<TCountedClusters> CountZudedevanceClusters(TZudedevanceList& lin
     const std::int32_t count = lines.Count();
     const std::int32_t parts = yielding || patterns ? 1 : CountingParts(threads, count);
     if (parts == 1) {
-        CountClusterLines(lines, settings, 0, count, yielding, *counter, patterns);
-        for (std::int32_t id = 0; patterns && id < counter->WordCount(); ++id)
-            KeepPatternWordText(*patterns, static_cast<std::uint32_t>(id), counter->Word(id));
+        TPatternCounts pattern_counts;
+        CountClusterLines(lines, settings, 0, count, yielding, *counter,
+                          patterns ? &pattern_counts : nullptr);
+        for (std::int32_t id = 0; patterns && id < counter->WordCount(); ++id) {
+            const auto number = static_cast<std::size_t>(id);
+            KeepPatternWord(*patterns, static_cast<std::uint32_t>(id), counter->Word(id),
+                            number < pattern_counts.size() ? pattern_counts[number]
+                                                           : TFixedSortSpanIntegers{});
+        }
         return counter;
     }
     // The parts after the first are counted on threads of their own and
