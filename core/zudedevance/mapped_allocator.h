@@ -29,6 +29,12 @@ template <class T> struct TMappedAllocator {
         void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (p == MAP_FAILED)
             throw std::bad_alloc();
+        // Looked up at random all over, a table of many megabytes in small
+        // pages misses the processor's cache of page addresses nearly every
+        // time; where the system gives large pages, one covers 512 small
+        // ones. Without them the table works as before, so the answer does
+        // not matter.
+        (void)madvise(p, bytes, MADV_HUGEPAGE);
         return static_cast<T*>(p);
     }
 

@@ -20,7 +20,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <deque>
 #include <exception>
 #include <future>
 #include <span>
@@ -392,26 +391,23 @@ struct TFoundCluster {
     UnicodeString related;
 };
 
-// The hash of a cluster's word numbers.
-std::uint32_t IdsHash(std::span<const std::int32_t> ids) {
-    std::uint64_t h = 0x9E3779B97F4A7C15ull;
-    for (std::int32_t id : ids) {
-        h ^= static_cast<std::uint32_t>(id);
-        h *= 0xFF51AFD7ED558CCDull;
-        h ^= h >> 32;
-    }
-    return static_cast<std::uint32_t>(h);
-}
-
 // The clusters of the lines as they are counted. Each word gets a number
-// when first met and a cluster is counted under its words' numbers, so that
-// counting builds no text; the texts are made once at the end. A word that
-// holds a space (a search phrase) is counted as the numbers of its parts
-// between spaces, so that a run holding it and a run of the same words
-// apart are one cluster, as their texts are one: each cluster has its own
-// text, and keeps the word counts of the run first met, as counting by text
-// from the start gives. Clusters are kept in the order first met, their
-// word numbers one after another in a pool.
+// when first met and a cluster is counted under a key made of its words'
+// numbers, so that counting builds no text; the texts are made once at the
+// end. A word that holds a space (a search phrase) is counted as the
+// numbers of its parts between spaces, so that a run holding it and a run
+// of the same words apart are one cluster, as their texts are one: each
+// cluster has its own text, and keeps the word counts of the run first met,
+// as counting by text from the start gives.
+//
+// The runs from a start are counted one word longer at a time, and each
+// run's key is made from the one before: up to three numbers below
+// kPackedWordLimit are packed into the key itself; a longer run, or one
+// holding a larger number, is keyed by the number of the run of all but its
+// last word and that word. Every run has one key, one 64-bit value however
+// long the run, found with its count in one read of the table. A run
+// shorter than the minimum gets a number only where a longer one is keyed
+// by it, and is never counted, so it is no cluster.
 class TClusterCounter {
 public:
     TClusterCounter() = default;
@@ -420,44 +416,59 @@ public:
 
     // The number of a word, given one when first met.
     std::int32_t WordId(std::u16string_view word) {
-        const std::uint32_t hash = TextHash(word);
-        const std::uint32_t found =
-            word_index_.Find(hash, [&](std::uint32_t id) { return words_[id] == word; });
-        if (found != TOpenHashIndex::kNone)
-            return static_cast<std::int32_t>(found);
-        return NewWord(word, hash);
+        const TTextNumbers::TFound found = words_.NumberOf(word);
+        if (found.added)
+            NoteNewWord(found.number, word);
+        return static_cast<std::int32_t>(found.number);
     }
-    // The text of a word by its number, of the numbers given so far.
-    const std::u16string& Word(std::int32_t id) const { return words_[static_cast<std::size_t>(id)]; }
+    // The text of a word by its number, of the numbers given so far; valid
+    // until the next word is numbered.
+    std::u16string_view Word(std::int32_t id) const { return words_.Text(static_cast<std::uint32_t>(id)); }
     std::int32_t WordCount() const { return static_cast<std::int32_t>(words_.size()); }
 
-    // Counts a run of `ids.size()` words.
-    void Count(std::span<const std::int32_t> ids, std::int32_t cluster_length) {
-        const auto words = static_cast<std::int32_t>(ids.size());
-        if (!HoldsASpacedWord(ids)) {
-            ++Met(ids, cluster_length, words).frequency;
-            return;
-        }
-        split_.clear();
+    // Counts the runs of `n_min` up to all the words of `ids` from the
+    // first; each run of more than `node_at` words holds the node, and its
+    // cluster length takes `extra_words` more.
+    void CountRuns(std::span<const std::int32_t> ids, std::int32_t n_min, std::int32_t node_at,
+                   std::int32_t extra_words) {
+        TRun run;
+        std::int32_t n = 0;
         for (const std::int32_t id : ids) {
-            const std::vector<std::int32_t>& parts = parts_[static_cast<std::size_t>(id)];
-            if (parts.empty())
-                split_.push_back(id);
-            else
-                split_.insert(split_.end(), parts.begin(), parts.end());
+            AppendWord(run, id);
+            if (++n >= n_min)
+                Count(run, n + (n > node_at ? extra_words : 0), n);
         }
-        ++Met(split_, cluster_length, words).frequency;
+    }
+    // Counts the runs of the line before this line's, held until now.
+    void EndLine() {
+        CountHeld(line_before_);
+        line_before_.swap(this_line_);
+    }
+    // Counts every run held; the counting then is complete.
+    void EndLines() {
+        CountHeld(line_before_);
+        CountHeld(this_line_);
     }
     // Adds the clusters a counter counted over later lines, as if counted
     // here after these lines.
     void MergeFrom(const TClusterCounter& later) {
-        std::vector<std::int32_t> ids;
-        for (const TMet& met : later.clusters_) {
-            ids.clear();
-            for (std::int32_t id : later.Ids(met))
-                ids.push_back(WordId(later.words_[static_cast<std::size_t>(id)]));
-            Met(ids, met.counts.cluster_length, met.counts.words).frequency += met.counts.frequency;
-        }
+        std::vector<std::int32_t> ids(static_cast<std::size_t>(later.WordCount()));
+        for (std::size_t id = 0; id < ids.size(); ++id)
+            ids[id] = WordId(later.Word(static_cast<std::int32_t>(id)));
+        std::vector<std::int32_t> parts;
+        later.clusters_.ForEach([&](const TKeyCountTable::TSlot& theirs) {
+            if (theirs.count == 0)
+                return;
+            parts.clear();
+            later.PartsOf(theirs.key, parts);
+            TRun run;
+            for (const std::int32_t part : parts)
+                AppendPart(run, ids[static_cast<std::size_t>(part)]);
+            TKeyCountTable::TSlot& mine = SlotOf(run.key);
+            if (mine.count == 0)
+                firsts_[mine.number] = later.firsts_[theirs.number];
+            mine.count += theirs.count;
+        });
     }
     // The clusters of at least min_freq by text, in text order, and the
     // highest frequency of all.
@@ -468,107 +479,168 @@ public:
         // of them, and a vector grown a step at a time would hold half as
         // much again, and twice that while it moves.
         std::size_t to_name = 0;
-        for (const TMet& met : clusters_)
-            to_name += met.counts.frequency >= min_freq ? 1 : 0;
+        clusters_.ForEach(
+            [&](const TKeyCountTable::TSlot& slot) { to_name += Named(slot, min_freq) ? 1 : 0; });
         texts.reserve(to_name);
-        for (const TMet& met : clusters_) {
-            max_found = std::max(max_found, met.counts.frequency);
-            if (met.counts.frequency < min_freq)
-                continue;
+        std::vector<std::int32_t> parts;
+        clusters_.ForEach([&](const TKeyCountTable::TSlot& slot) {
+            max_found = std::max(max_found, static_cast<std::int32_t>(slot.count));
+            if (!Named(slot, min_freq))
+                return;
+            parts.clear();
+            PartsOf(slot.key, parts);
             UnicodeString text;
-            const std::span<const std::int32_t> ids = Ids(met);
-            for (std::size_t k = 0; k < ids.size(); ++k) {
+            for (std::size_t k = 0; k < parts.size(); ++k) {
                 if (k > 0)
                     text += u' ';
-                text += words_[static_cast<std::size_t>(ids[k])];
+                text += Word(parts[k]);
             }
-            texts.push_back(TFoundCluster{std::move(text), met.counts, {}});
-        }
+            const TFirstMet& first = firsts_[slot.number];
+            texts.push_back(
+                TFoundCluster{std::move(text),
+                              {static_cast<std::int32_t>(slot.count), first.cluster_length, first.words},
+                              {}});
+        });
         std::sort(texts.begin(), texts.end(), [](const auto& a, const auto& b) { return a.text < b.text; });
         return texts;
     }
 
 private:
-    struct TMet {
-        TCountedCluster counts;
-        std::uint32_t offset = 0; // of its word numbers in the pool
-        std::uint32_t length = 0; // of its word numbers, a phrase's parts each one
+    // Numbers below this, up to three of them, are packed into a key.
+    static constexpr std::uint32_t kPackedWordLimit = (1u << 21) - 1;
+    static constexpr std::int32_t kPackedWords = 3;
+    static constexpr unsigned kPackedBits = 21;
+    // The high bit marks a key made of a run's number and a last word; the
+    // run's number kNoRun makes the key of a lone word too large to pack.
+    static constexpr std::uint64_t kChained = std::uint64_t{1} << 63;
+    static constexpr std::uint32_t kNoRun = 0x7FFFFFFF;
+
+    // A run as it grows from its start.
+    struct TRun {
+        std::uint64_t key = 0;
+        std::int32_t length = 0; // numbers in the key, a phrase's parts each one
+        bool packed = true;
+    };
+    // The word counts of the run a cluster was first counted from.
+    struct TFirstMet {
+        std::int32_t cluster_length = 0;
+        std::int32_t words = 0;
     };
 
-    std::span<const std::int32_t> Ids(const TMet& met) const {
-        return {pool_.data() + met.offset, met.length};
+    struct THeldRun {
+        std::uint64_t key = 0;
+        TFirstMet first;
+    };
+
+    static bool Named(const TKeyCountTable::TSlot& slot, std::int32_t min_freq) {
+        return slot.count > 0 && static_cast<std::int64_t>(slot.count) >= min_freq;
     }
-    // Whether a word of the run holds a space: in a run of a search phrase
-    // only the runs over the node do, and the others are counted as they
-    // are, without being split.
-    bool HoldsASpacedWord(std::span<const std::int32_t> ids) const {
-        if (!spaced_words_)
-            return false;
-        return std::any_of(ids.begin(), ids.end(),
-                           [this](std::int32_t id) { return spaced_[static_cast<std::size_t>(id)] != 0; });
-    }
-    // Numbers a word not met before; one that holds a space gets the
-    // numbers of its parts too. Kept apart from the look-up of words met
-    // before, which nearly every word of a line is.
-    std::int32_t NewWord(std::u16string_view word, std::uint32_t hash) {
-        const auto id = static_cast<std::int32_t>(words_.size());
-        words_.emplace_back(word);
-        word_index_.Add(hash, static_cast<std::uint32_t>(id));
-        parts_.emplace_back();
-        spaced_.push_back(0);
-        if (word.find(u' ') != std::u16string_view::npos) {
-            spaced_words_ = true;
-            spaced_[static_cast<std::size_t>(id)] = 1;
-            std::vector<std::int32_t> parts;
-            for (std::size_t from = 0;;) {
-                const std::size_t to = std::min(word.find(u' ', from), word.size());
-                parts.push_back(WordId(word.substr(from, to - from)));
-                if (to == word.size())
-                    break;
-                from = to + 1;
-            }
-            parts_[static_cast<std::size_t>(id)] = std::move(parts);
+
+    void AppendWord(TRun& run, std::int32_t id) {
+        if (!spaced_words_ || spaced_[static_cast<std::size_t>(id)] == 0) {
+            AppendPart(run, id);
+            return;
         }
-        return id;
+        for (const std::int32_t part : parts_[static_cast<std::size_t>(id)])
+            AppendPart(run, part);
     }
-    // The counts of the cluster, made with no frequency when first met.
-    TCountedCluster& Met(std::span<const std::int32_t> ids, std::int32_t cluster_length, std::int32_t words) {
-        const std::uint32_t hash = IdsHash(ids);
-        const std::uint32_t found = cluster_index_.Find(hash, [&](std::uint32_t n) {
-            const std::span<const std::int32_t> kept = Ids(clusters_[n]);
-            return std::equal(kept.begin(), kept.end(), ids.begin(), ids.end());
-        });
-        if (found != TOpenHashIndex::kNone)
-            return clusters_[found].counts;
-        const auto offset = static_cast<std::uint32_t>(pool_.size());
-        pool_.insert(pool_.end(), ids.begin(), ids.end());
-        cluster_index_.Add(hash, static_cast<std::uint32_t>(clusters_.size()));
-        clusters_.push_back(TMet{{0, cluster_length, words}, offset, static_cast<std::uint32_t>(ids.size())});
-        return clusters_.back().counts;
+    void AppendPart(TRun& run, std::int32_t id) {
+        const auto number = static_cast<std::uint32_t>(id);
+        if (run.packed && run.length < kPackedWords && number < kPackedWordLimit) {
+            run.key |= std::uint64_t{number + 1} << (kPackedBits * static_cast<unsigned>(run.length));
+        } else {
+            const std::uint32_t before = run.length == 0 ? kNoRun : SlotOf(run.key).number;
+            run.key = kChained | std::uint64_t{before} << 32 | number;
+            run.packed = false;
+        }
+        ++run.length;
     }
-    std::deque<std::u16string> words_; // by number
-    TOpenHashIndex word_index_;
+    // The runs of a line are counted a line later, their slots fetched
+    // meanwhile: a table of every cluster met is far larger than the
+    // processor's caches, and waiting for each slot in turn cost more than
+    // all the rest of the counting.
+    void Count(const TRun& run, std::int32_t cluster_length, std::int32_t words) {
+        clusters_.Prefetch(run.key);
+        this_line_.push_back(THeldRun{run.key, TFirstMet{cluster_length, words}});
+    }
+    void CountHeld(std::vector<THeldRun>& held) {
+        for (const THeldRun& run : held) {
+            TKeyCountTable::TSlot& slot = SlotOf(run.key);
+            if (slot.count++ == 0)
+                firsts_[slot.number] = run.first;
+        }
+        held.clear();
+    }
+    // The slot of a run's key, numbered when first met.
+    TKeyCountTable::TSlot& SlotOf(std::uint64_t key) {
+        const auto next = static_cast<std::uint32_t>(keys_.size());
+        TKeyCountTable::TSlot& slot = clusters_.FindOrAdd(key, next);
+        if (slot.number == next) {
+            keys_.push_back(key);
+            firsts_.emplace_back();
+        }
+        return slot;
+    }
+    // The word numbers of the run of the key, appended to `parts`.
+    void PartsOf(std::uint64_t key, std::vector<std::int32_t>& parts) const {
+        if ((key & kChained) == 0) {
+            for (; key != 0; key >>= kPackedBits)
+                parts.push_back(static_cast<std::int32_t>((key & kPackedWordLimit) - 1));
+            return;
+        }
+        const auto before = static_cast<std::uint32_t>(key >> 32) & kNoRun;
+        if (before != kNoRun)
+            PartsOf(keys_[before], parts);
+        parts.push_back(static_cast<std::int32_t>(static_cast<std::uint32_t>(key)));
+    }
+    // Notes the parts of a new word that holds a space, numbering them.
+    void NoteNewWord(std::uint32_t id, std::u16string_view word) {
+        parts_.resize(std::size_t{id} + 1);
+        spaced_.resize(std::size_t{id} + 1, 0);
+        if (word.find(u' ') == std::u16string_view::npos)
+            return;
+        spaced_words_ = true;
+        spaced_[id] = 1;
+        std::vector<std::int32_t> parts;
+        for (std::size_t from = 0;;) {
+            const std::size_t to = std::min(word.find(u' ', from), word.size());
+            parts.push_back(WordId(word.substr(from, to - from)));
+            if (to == word.size())
+                break;
+            from = to + 1;
+        }
+        parts_[id] = std::move(parts);
+    }
+
+    TTextNumbers words_;
     // The numbers of the parts of each word that holds a space; empty for
     // the others.
     std::vector<std::vector<std::int32_t>> parts_;
     // 1 for each word that holds a space, by number: looked up for every
-    // run of a search phrase's lines, where the parts are not.
+    // word of a search phrase's lines, where the parts are not.
     std::vector<std::uint8_t> spaced_;
     bool spaced_words_ = false;
-    std::vector<std::int32_t> split_; // a run's word numbers, phrases split
-    std::vector<std::int32_t, TMappedAllocator<std::int32_t>> pool_;
-    std::vector<TMet, TMappedAllocator<TMet>> clusters_; // in the order first met
-    TOpenHashIndex cluster_index_;
+    TKeyCountTable clusters_;
+    // By run number: its key, and the counts of the run first counted.
+    std::vector<std::uint64_t, TMappedAllocator<std::uint64_t>> keys_;
+    std::vector<TFirstMet, TMappedAllocator<TFirstMet>> firsts_;
+    // Runs counted but not yet added, in the order met.
+    std::vector<THeldRun> this_line_, line_before_;
 };
 
 constexpr std::int32_t kNoWord = -1;
+
+// The patterns' frequencies of each word by the cluster counter's number,
+// at each position L5 .. R5: a word's are side by side, so that a line's
+// counting touches one place a word rather than one a word and position.
+using TPatternCounts = std::vector<TFixedSortSpanIntegers>;
 
 // Counts the words of positions L5 .. R5 of the line taken into the
 // patterns' count under the cluster counter's numbers: those of the
 // cluster span as they were read for it, the others read here.
 void CountPatternsOfLine(TLineWords& words, std::int32_t length, std::int32_t leftmost,
                          std::int32_t rightmost, const std::vector<std::int32_t>& ids,
-                         TClusterCounter& counter, TCountedPatterns& patterns) {
+                         TClusterCounter& counter, TPatternCounts& patterns) {
     for (std::int32_t p = kPatternFirstSlot; p <= kPatternLastSlot; ++p) {
         std::int32_t id = kNoWord;
         if (p >= leftmost && p <= rightmost) {
@@ -578,15 +650,19 @@ void CountPatternsOfLine(TLineWords& words, std::int32_t length, std::int32_t le
             if (!w.text.empty())
                 id = counter.WordId(w.text);
         }
-        if (id != kNoWord)
-            CountPatternWordNumbered(patterns, p, static_cast<std::uint32_t>(id));
+        if (id == kNoWord)
+            continue;
+        const auto number = static_cast<std::size_t>(id);
+        if (number >= patterns.size())
+            patterns.resize(std::max(number + 1, 2 * patterns.size()), TFixedSortSpanIntegers{});
+        ++patterns[number][static_cast<std::size_t>(p - kPatternFirstSlot)];
     }
 }
 
 void CountLine(TLineWords& words, const TTindralEntryRec& rec, const TConcSettingsRec32& settings,
                std::int32_t leftmost, std::int32_t rightmost, std::int32_t extra_words,
                std::vector<std::int32_t>& ids, std::vector<std::uint8_t>& barriers, TClusterCounter& counter,
-               TCountedPatterns* patterns) {
+               TPatternCounts* patterns) {
     // One reading serves the patterns too: the stretch taken covers both
     // spans, which reads each word as the stretch of either would.
     const std::int32_t first = patterns ? std::min(leftmost, kPatternFirstSlot) : leftmost;
@@ -611,24 +687,24 @@ void CountLine(TLineWords& words, const TTindralEntryRec& rec, const TConcSettin
     const auto breaks = [&](std::uint8_t barrier) {
         return stop_at == coll_stop_none ? barrier > coll_stop_none : barrier >= stop_at;
     };
+    const std::int32_t n_min = std::max<std::int32_t>(settings.cluster_n_min, 1);
     for (std::int32_t s = leftmost; s <= rightmost; ++s) {
         const auto first = static_cast<std::size_t>(s - leftmost);
-        if (ids[first] == kNoWord)
+        // The longest run from here that is whole: every word there and no
+        // boundary between them; each shorter run then is too.
+        const std::int32_t limit = std::min<std::int32_t>(settings.cluster_n_max, rightmost - s);
+        std::int32_t longest = 0;
+        while (longest < limit && ids[first + static_cast<std::size_t>(longest)] != kNoWord &&
+               (longest == 0 || !breaks(barriers[first + static_cast<std::size_t>(longest) - 1])))
+            ++longest;
+        if (longest < n_min)
             continue;
-        for (std::int32_t n = std::max<std::int32_t>(settings.cluster_n_min, 1);
-             n <= settings.cluster_n_max && s + n <= rightmost; ++n) {
-            bool whole = true;
-            for (std::size_t k = first; k < first + static_cast<std::size_t>(n) && whole; ++k)
-                whole = ids[k] != kNoWord &&
-                        (k + 1 == first + static_cast<std::size_t>(n) || !breaks(barriers[k]));
-            if (!whole)
-                continue;
-            // The words of a multi-word search phrase count only in clusters
-            // that hold the node.
-            const bool covers_node = s <= span_Centre && span_Centre <= s + n - 1;
-            counter.Count(std::span<const std::int32_t>(ids.data() + first, static_cast<std::size_t>(n)),
-                          n + (covers_node ? extra_words : 0));
-        }
+        // The words of a multi-word search phrase count only in clusters
+        // that hold the node.
+        const std::int32_t node_at = s <= span_Centre ? span_Centre - s : INT32_MAX;
+        counter.CountRuns(
+            std::span<const std::int32_t>(ids.data() + first, static_cast<std::size_t>(longest)), n_min,
+            node_at, extra_words);
     }
 }
 
@@ -701,7 +777,7 @@ namespace {
 
 void CountClusterLines(TZudedevanceList& lines, const TConcSettingsRec32& settings, std::int32_t from,
                        std::int32_t to, bool yielding, TClusterCounter& counter,
-                       TCountedPatterns* patterns = nullptr) {
+                       TPatternCounts* patterns = nullptr) {
     const TClusterSpan span = ClusterSpanOf(settings);
     try {
         TLineWords words(lines, settings.collocates_case_sensitive != 0,
@@ -716,11 +792,18 @@ void CountClusterLines(TZudedevanceList& lines, const TConcSettingsRec32& settin
                 continue;
             CountLine(words, e->fData, settings, span.leftmost, span.rightmost, span.extra_words, ids,
                       barriers, counter, patterns);
+            counter.EndLine();
             if (yielding)
                 MyYieldProcess();
         }
     } catch (const std::exception&) {
         // The clusters counted so far are still made into rows.
+    }
+    // Those of the last lines read are still held.
+    try {
+        counter.EndLines();
+    } catch (const std::exception&) {
+        // Out of room: the clusters added so far stay.
     }
 }
 
@@ -733,9 +816,15 @@ std::shared_ptr<TCountedClusters> CountZudedevanceClusters(TZudedevanceList& lin
     const std::int32_t count = lines.Count();
     const std::int32_t parts = yielding || patterns ? 1 : CountingParts(threads, count);
     if (parts == 1) {
-        CountClusterLines(lines, settings, 0, count, yielding, *counter, patterns);
-        for (std::int32_t id = 0; patterns && id < counter->WordCount(); ++id)
-            KeepPatternWordText(*patterns, static_cast<std::uint32_t>(id), counter->Word(id));
+        TPatternCounts pattern_counts;
+        CountClusterLines(lines, settings, 0, count, yielding, *counter,
+                          patterns ? &pattern_counts : nullptr);
+        for (std::int32_t id = 0; patterns && id < counter->WordCount(); ++id) {
+            const auto number = static_cast<std::size_t>(id);
+            KeepPatternWord(*patterns, static_cast<std::uint32_t>(id), counter->Word(id),
+                            number < pattern_counts.size() ? pattern_counts[number]
+                                                           : TFixedSortSpanIntegers{});
+        }
         return counter;
     }
     // The parts after the first are counted on threads of their own and

@@ -334,19 +334,20 @@ std::shared_ptr<TCountedPatterns> NewCountedPatterns() {
     return std::make_shared<TCountedPatterns>();
 }
 
-void CountPatternWordNumbered(TCountedPatterns& counted, std::int32_t position, std::uint32_t number) {
-    std::vector<std::int32_t>& frequencies =
-        counted.frequencies[static_cast<std::size_t>(position - kPatternFirstSlot)];
-    if (number >= frequencies.size())
-        frequencies.resize(std::max<std::size_t>(number + 1, 2 * frequencies.size()), 0);
-    ++frequencies[number];
-}
-
-void KeepPatternWordText(TCountedPatterns& counted, std::uint32_t number, std::u16string_view word) {
+void KeepPatternWord(TCountedPatterns& counted, std::uint32_t number, std::u16string_view word,
+                     const TFixedSortSpanIntegers& frequencies) {
     std::vector<UnicodeString>& words = counted.all_words.words;
     if (number >= words.size())
         words.resize(number + 1);
     words[number] = UnicodeString(word);
+    for (std::size_t k = 0; k < frequencies.size(); ++k) {
+        if (frequencies[k] == 0)
+            continue;
+        std::vector<std::int32_t>& at = counted.frequencies[k];
+        if (number >= at.size())
+            at.resize(std::max<std::size_t>(number + 1, 2 * at.size()), 0);
+        at[number] = frequencies[k];
+    }
 }
 
 bool ComputeZudedevancePatterns(TZudedevanceList& lines, TPatternsList& patterns,

@@ -122,10 +122,10 @@ std::shared_ptr<TCountedPatterns> CountZudedevancePatterns(TZudedevanceList& lin
 // clusters', which reads the same words of each line): the words are
 // counted under those numbers, and their texts kept once counting is done.
 std::shared_ptr<TCountedPatterns> NewCountedPatterns();
-// Counts the word of that number at the position (L5 .. R5).
-void CountPatternWordNumbered(TCountedPatterns& counted, std::int32_t position, std::uint32_t number);
-// The text of the word of that number, for every number counted.
-void KeepPatternWordText(TCountedPatterns& counted, std::uint32_t number, std::u16string_view word);
+// The text of the word of that number and its frequency at each position
+// L5 .. R5, for every number counted.
+void KeepPatternWord(TCountedPatterns& counted, std::uint32_t number, std::u16string_view word,
+                     const TFixedSortSpanIntegers& frequencies);
 // Ranks the words of positions L5 .. R5 of the lines into the list,
 // replacing its rows, with min_coll_freq, min_coll_len,
 // collocates_case_sensitive and collocates_use_stoplist of `settings` (the

@@ -60,5 +60,72 @@ TEST(OpenHashIndexTest, AnEmptyIndexFindsNothingAndTextHashesTellTextsApart) {
     EXPECT_NE(TextHash(u"AB"), TextHash(u"BA"));
 }
 
+// Texts that agree in their first units, in their length, or in both, and
+// texts holding zero units, each keep a number of their own, in the order
+// first met, across the table's growth.
+TEST(OpenHashIndexTest, TextsAgreeingInTheirFirstUnitsOrLengthGetNumbersOfTheirOwn) {
+    std::vector<std::u16string> texts = {u"",
+                                         u"A",
+                                         std::u16string(1, u'\0'),
+                                         u"A" + std::u16string(1, u'\0'),
+                                         u"ABCD",
+                                         u"ABCDE",
+                                         u"ABCDF",
+                                         u"ABCDEFGHI",
+                                         u"ABCDEFGHJ",
+                                         std::u16string(300, u'x'),
+                                         std::u16string(301, u'x'),
+                                         u"\u0416\u0416",
+                                         u"ABCDEFG",
+                                         u"ABCDEFG" + std::u16string(1, u'\0'),
+                                         u"ABCDEFGH",
+                                         u"ABCDEFGX",
+                                         u"\U0001F600"};
+    for (int i = 0; i < 6000; ++i)
+        texts.push_back(u"w" + std::u16string(1, char16_t(u'a' + i % 26)) + std::u16string(i / 26 + 1, u'x'));
+    TTextNumbers numbers;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const TTextNumbers::TFound found = numbers.NumberOf(texts[i]);
+        ASSERT_TRUE(found.added) << i;
+        ASSERT_EQ(found.number, i);
+    }
+    EXPECT_EQ(numbers.size(), texts.size());
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const TTextNumbers::TFound found = numbers.NumberOf(texts[i]);
+        EXPECT_FALSE(found.added) << i;
+        EXPECT_EQ(found.number, i);
+        EXPECT_EQ(numbers.Text(static_cast<std::uint32_t>(i)), texts[i]);
+    }
+    EXPECT_EQ(numbers.size(), texts.size());
+}
+
+// Keys that differ only in their high bits, or only in their low ones, keep
+// their numbers and counts across the table's growth.
+TEST(OpenHashIndexTest, KeysKeepTheirNumbersAndCountsAcrossGrowth) {
+    std::vector<std::uint64_t> keys = {0, ~std::uint64_t{0}};
+    for (std::uint64_t i = 1; i <= 3000; ++i) {
+        keys.push_back(i);
+        keys.push_back(i << 42);
+        keys.push_back((std::uint64_t{1} << 63) | (i << 32));
+    }
+    TKeyCountTable table;
+    for (int round = 1; round <= 2; ++round) {
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            TKeyCountTable::TSlot& slot = table.FindOrAdd(keys[i], static_cast<std::uint32_t>(i));
+            ASSERT_EQ(slot.number, i);
+            ASSERT_EQ(slot.key, keys[i]);
+            ASSERT_EQ(slot.count, static_cast<std::uint32_t>(round - 1)) << i;
+            ++slot.count;
+        }
+    }
+    EXPECT_EQ(table.size(), keys.size());
+    std::vector<int> seen(keys.size(), 0);
+    table.ForEach([&](const TKeyCountTable::TSlot& slot) {
+        EXPECT_EQ(slot.count, 2u);
+        ++seen[slot.number];
+    });
+    EXPECT_EQ(seen, std::vector<int>(keys.size(), 1));
+}
+
 } // namespace
 } // namespace kn

@@ -62,6 +62,39 @@ protected:
         return texts;
     }
 
+    // Lines of eleven words drawn from the first `words` of a few, the node
+    // a search phrase or a word, with sentence and clause breaks between
+    // some.
+    void AddRandomLines(int count, std::uint32_t seed, std::uint32_t words = 12) {
+        static const char16_t* const kWords[] = {u"the", u"new", u"moon", u"rose", u"over",  u"a",
+                                                 u"sea", u"of",  u"Grey", u"grey", u"light", u"and"};
+        std::uint32_t state = seed;
+        const auto next = [&](std::uint32_t n) {
+            state = state * 1664525u + 1013904223u;
+            return (state >> 8) % n;
+        };
+        for (int i = 0; i < count; ++i) {
+            UnicodeString line;
+            for (int k = 0; k < 11; ++k) {
+                if (k == 5)
+                    line += next(3) == 0 ? u"[new moon]" : u"[rose]";
+                else
+                    line += kWords[next(words)];
+                line += next(8) == 0 ? u". " : (next(8) == 0 ? u", " : u" ");
+            }
+            AddAnalysisLine(*lines, line);
+        }
+    }
+
+    // The list as saved, after the highest frequency of the computation.
+    std::string Saved(const TClusterComputationResult& result) const {
+        TMemoryStream stream;
+        EXPECT_TRUE(clusters->SaveToStream(stream));
+        return std::to_string(result.max_found) + "|" +
+               std::string(static_cast<const char*>(stream.Memory()),
+                           static_cast<std::size_t>(stream.Size()));
+    }
+
     test_support::TZudedevancerSettings shared;
     TTestTindralHolder holder;
     std::unique_ptr<TZudedevanceList> lines;
@@ -200,36 +233,63 @@ TEST_F(ZudedevanceClustersTest, ALongListCountedInPartsGivesTheRowsOfACountInTur
     holder.settings.cluster_settings.min_freq = 3;
     SetFixedWideText(holder.settings.zudedevance_word, u"new moon");
     MakeLists(true);
-    static const char16_t* const kWords[] = {u"the", u"new", u"moon", u"rose", u"over",  u"a",
-                                             u"sea", u"of",  u"Grey", u"grey", u"light", u"and"};
-    std::uint32_t state = 99;
-    const auto next = [&](std::uint32_t n) {
-        state = state * 1664525u + 1013904223u;
-        return (state >> 8) % n;
-    };
-    for (int i = 0; i < 20000; ++i) {
-        UnicodeString line;
-        for (int k = 0; k < 11; ++k) {
-            if (k == 5)
-                line += next(3) == 0 ? u"[new moon]" : u"[rose]";
-            else
-                line += kWords[next(12)];
-            line += next(8) == 0 ? u". " : (next(8) == 0 ? u", " : u" ");
-        }
-        AddAnalysisLine(*lines, line);
-    }
-    const auto saved = [&](const TClusterComputationResult& result) {
-        TMemoryStream stream;
-        EXPECT_TRUE(clusters->SaveToStream(stream));
-        return std::to_string(result.max_found) + "|" +
-               std::string(static_cast<const char*>(stream.Memory()),
-                           static_cast<std::size_t>(stream.Size()));
-    };
-    const std::string in_turn = saved(Compute());
+    AddRandomLines(20000, 99);
+    const std::string in_turn = Saved(Compute());
     EXPECT_GT(clusters->Count(), 100);
-    const std::string in_parts = saved(ComputeZudedevanceClusters(
+    const std::string in_parts = Saved(ComputeZudedevanceClusters(
         *lines, *clusters, holder.settings, CountZudedevanceClusters(*lines, holder.settings, false, 4)));
     EXPECT_TRUE(in_parts == in_turn);
+}
+
+// Clusters longer than three words, with and without a search phrase's
+// parts in them, and of several sizes that list each other, counted in
+// parts give the rows of a count in turn.
+TEST_F(ZudedevanceClustersTest, LongClustersCountedInPartsGiveTheRowsOfACountInTurn) {
+    holder.settings.cluster_settings.to_left = 5;
+    holder.settings.cluster_settings.to_right = 5;
+    struct Case {
+        std::int16_t n_min, n_max;
+        const char16_t* search;
+        // Few words make long clusters recur; a lowest frequency keeps the
+        // rows few enough to be related to each other.
+        std::uint32_t words;
+        std::int16_t min_freq;
+    };
+    for (const Case c :
+         {Case{4, 6, u"rose", 3, 10}, Case{2, 8, u"new moon", 3, 20}, Case{6, 6, u"new moon", 12, 2}}) {
+        SCOPED_TRACE(testing::Message() << c.n_min << ".." << c.n_max << " " << Utf16ToUtf8(c.search));
+        holder.settings.cluster_n_min = c.n_min;
+        holder.settings.cluster_n_max = c.n_max;
+        holder.settings.cluster_settings.min_freq = c.min_freq;
+        SetFixedWideText(holder.settings.zudedevance_word, c.search);
+        MakeLists(true);
+        AddRandomLines(20000, 7, c.words);
+        const std::string in_turn = Saved(Compute());
+        EXPECT_GT(clusters->Count(), 100);
+        const std::string in_parts = Saved(ComputeZudedevanceClusters(
+            *lines, *clusters, holder.settings, CountZudedevanceClusters(*lines, holder.settings, false, 4)));
+        EXPECT_TRUE(in_parts == in_turn);
+    }
+}
+
+// The shorter runs a long cluster is counted from are no clusters: with no
+// lowest frequency at all, only runs of the sizes asked for are rows.
+TEST_F(ZudedevanceClustersTest, RunsShorterThanTheSmallestSizeAreNoRowsWhateverTheLowestFrequency) {
+    holder.settings.cluster_n_min = 5;
+    holder.settings.cluster_n_max = 6;
+    for (const std::int16_t min_freq : {0, -1, 1}) {
+        SCOPED_TRACE(min_freq);
+        holder.settings.cluster_settings.min_freq = min_freq;
+        MakeLists(true);
+        AddAnalysisLine(*lines, u"one two three [node] four five six");
+        AddAnalysisLine(*lines, u"one two three [node] four five six");
+        const TClusterComputationResult result = Compute();
+        EXPECT_EQ(result.max_found, 2);
+        EXPECT_EQ(Texts(), (std::set<UnicodeString>{u"ONE TWO THREE NODE FOUR", u"TWO THREE NODE FOUR FIVE",
+                                                    u"ONE TWO THREE NODE FOUR FIVE"}));
+        for (const auto& [text, rec] : Rows())
+            EXPECT_EQ(rec.frequency, 2) << Utf16ToUtf8(text);
+    }
 }
 
 TEST_F(ZudedevanceClustersTest, NoLinesGiveNoRows) {
