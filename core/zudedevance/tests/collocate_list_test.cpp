@@ -350,6 +350,53 @@ TEST_F(CollocateListTest, ALongListCountedOnThreadsSavesAsOnOneThread) {
     }
 }
 
+// Each part of a long list counted on threads numbers the tags and search
+// words it meets in the order it meets them. The first part here meets only
+// "dog" with its R1 word tagged <B>, the later ones "cat" with <A> first:
+// every count still joins the rows of its own tag and search word.
+TEST_F(CollocateListTest, APartMeetingTagsAndSearchWordsInAnotherOrderJoinsTheirOwnRows) {
+    holder.sws->AddedSearchWords(u"cat");
+    holder.sws->AddedSearchWords(u"dog");
+    holder.tags.resize(2);
+    holder.tags[0].tag = u"<A>";
+    holder.tags[1].tag = u"<B>";
+    constexpr int kLines = 20000;
+    std::int32_t dogs = 0;
+    for (int i = 0; i < kLines; ++i) {
+        const bool dog = i < kLines / 4 || i % 4 == 1;
+        dogs += dog ? 1 : 0;
+        AddLine({{u"the"}, {dog ? u"dog" : u"cat"}, {u"ran"}}, 1, dog ? 1 : 0, 1 + i / 100);
+        TTagPositionsList* tags = new TTagPositionsList;
+        tags->Add(TTagPositionRec{3, 2, {0, 0}, static_cast<std::int16_t>(dog ? 2 : 1), {0, 0}});
+        tags->extrainfo.tag_sort_numbers_1Based[span_R01 - span_L05] = 1;
+        lines->Entry(lines->Count() - 1)->fData.tag_positions_in_line = tags;
+    }
+    const auto total_of = [&](const UnicodeString& word, const UnicodeString& tag) {
+        std::int32_t total = 0;
+        for (std::int32_t i = 0; i < collocates->Count(); ++i)
+            if (collocates->Entry(i)->MainWordOnly() == word && collocates->Entry(i)->MainWordPrefix() == tag)
+                total += collocates->Entry(i)->data.main.total;
+        return total;
+    };
+    for (const bool merge : {false, true}) {
+        SCOPED_TRACE(merge);
+        holder.settings.merge_sws_for_collocs = merge;
+        std::string saved[2];
+        for (const std::int32_t threads : {1, 4}) {
+            SCOPED_TRACE(threads);
+            ASSERT_TRUE(ComputeCollocatesOfLines(*lines, *collocates, threads));
+            EXPECT_EQ(total_of(u"RAN", u"<B>"), dogs);
+            EXPECT_EQ(total_of(u"RAN", u"<A>"), kLines - dogs);
+            EXPECT_EQ(total_of(u"THE", u""), kLines);
+            TMemoryStream stream;
+            ASSERT_TRUE(collocates->SaveToStream(stream));
+            saved[threads == 1 ? 0 : 1].assign(static_cast<const char*>(stream.Memory()),
+                                               static_cast<std::size_t>(stream.Size()));
+        }
+        EXPECT_TRUE(saved[0] == saved[1]);
+    }
+}
+
 // Lines whose R1 words are distinct, fed in ascending or descending order of
 // those words: the rows are the same, and no order defeats the count.
 TEST_F(CollocateListTest, ManyDistinctWordsInOrderCountAsAnyOther) {
@@ -857,6 +904,30 @@ TEST(CollocateTextsMet, CountEachTextOnceInAnyOrderAndAcrossMergedParts) {
             first.Merge(later);
             EXPECT_EQ(first.size(), distinct) << testing::PrintToString(texts) << " split at " << split;
         }
+    }
+}
+
+// Texts met again after the parts they were counted in are merged, from
+// two later parts one after the other, count no more: the text last met
+// that the texts keep beside them follows every merge.
+TEST(CollocateTextsMet, TextsMetAgainAfterPartsAreMergedCountNoMore) {
+    const std::vector<std::vector<std::int32_t>> orders = {
+        {1, 2, 5, 3}, {1, 5, 2, 3, 9}, {4, 4, 1, 8, 2, 8}, {6, 3, 9, 1, 2}, {2, 7, 1, 7, 3, 4, 5},
+    };
+    for (const std::vector<std::int32_t>& texts : orders) {
+        const std::size_t distinct = std::set<std::int32_t>(texts.begin(), texts.end()).size();
+        for (std::size_t one = 0; one <= texts.size(); ++one)
+            for (std::size_t two = one; two <= texts.size(); ++two) {
+                TTextsMet first, middle, last;
+                for (std::size_t k = 0; k < texts.size(); ++k)
+                    (k < one ? first : (k < two ? middle : last)).Add(texts[k]);
+                first.Merge(middle);
+                first.Merge(last);
+                for (const std::int32_t text : texts)
+                    first.Add(text);
+                EXPECT_EQ(first.size(), distinct)
+                    << testing::PrintToString(texts) << " split at " << one << " and " << two;
+            }
     }
 }
 
