@@ -28,6 +28,7 @@
 #include "suite/Maths_routines.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -474,20 +475,40 @@ void TCollocateTree::Seed_Tree() {
     }
 }
 
-void TCollocateTree::CountWord(const TCollocTreeKey& key, std::int32_t tag_number_1Based,
-                               std::int32_t textnum, std::int32_t index, bool is_lemmatised,
-                               bool ignore_freq) {
-    if (index < 0 || index >= positions_)
-        return;
-    const std::uint32_t hash = KeyHash(key);
-    TRecord* found = Lookup(key, hash);
-    if (found == nullptr) {
-        found = &NewRecord(key, hash);
-        found->tag_number_1Based = tag_number_1Based;
-        found->is_lemmatised = is_lemmatised;
-        found->ignore_freq = ignore_freq;
+void TCollocateTree::CountLineWords(std::span<const TCollocTreeWord> words, std::int32_t textnum) {
+    constexpr std::size_t kAtOnce = 32;
+    std::array<std::uint32_t, kAtOnce> hashes{};
+    for (std::size_t from = 0; from < words.size(); from += kAtOnce) {
+        const std::span<const TCollocTreeWord> some =
+            words.subspan(from, std::min(kAtOnce, words.size() - from));
+        for (std::size_t k = 0; k < some.size(); ++k) {
+            hashes[k] = KeyHash(some[k].key);
+            index_.Prefetch(hashes[k]);
+        }
+        // The first number under the hash is nearly always the key's own.
+        for (std::size_t k = 0; k < some.size(); ++k)
+            if (const std::uint32_t n = index_.Find(hashes[k], [](std::uint32_t) { return true; });
+                n != TOpenHashIndex::kNone) {
+                const auto* record = reinterpret_cast<const char*>(&Record(n));
+                __builtin_prefetch(record);
+                __builtin_prefetch(record + 64);
+            }
+        for (std::size_t k = 0; k < some.size(); ++k)
+            CountWord(some[k], hashes[k], textnum);
     }
-    ++Counts(*found)[static_cast<std::size_t>(index)];
+}
+
+void TCollocateTree::CountWord(const TCollocTreeWord& word, std::uint32_t hash, std::int32_t textnum) {
+    if (word.index < 0 || word.index >= positions_)
+        return;
+    TRecord* found = Lookup(word.key, hash);
+    if (found == nullptr) {
+        found = &NewRecord(word.key, hash);
+        found->tag_number_1Based = word.tag_number_1Based;
+        found->is_lemmatised = word.is_lemmatised;
+        found->ignore_freq = word.ignore_freq;
+    }
+    ++Counts(*found)[static_cast<std::size_t>(word.index)];
     found->textnumbers.Add(textnum);
 }
 
@@ -1240,8 +1261,11 @@ struct TLineCounter {
         const std::uint32_t search_w = SearchWordNumber(entry);
         const bool merge = tree.merge_sws_for_collocs();
         const std::int32_t textnum = rec.filenum_1_based_original;
-        // The line length handed on covers the terminator: a word may end
-        // with the line.
+        // The words are gathered, then counted together. The line length
+        // handed on covers the terminator: a word may end with the line.
+        line_text.clear();
+        line_words.clear();
+        word_places.clear();
         for (std::int32_t p = first; p <= last; ++p) {
             const TLineWords::TWord at = words.At(static_cast<TZudedevance_span>(p), length + 1);
             std::u16string_view word = at.text;
@@ -1249,11 +1273,21 @@ struct TLineCounter {
                 continue;
             if (!numbers_included && std::any_of(word.begin(), word.end(), IsDigitUnit))
                 word = u"#";
-            const bool ignore_freq = at.lemmatised && p == span_Centre;
-            const std::int32_t swn = ignore_freq ? -99 : (merge ? -2 : rec.sw_number);
-            tree.CountWord(TCollocTreeKey{word, TagTextNumber(at.tag_number), swn, search_w}, at.tag_number,
-                           textnum, p - leftmost, at.lemmatised, ignore_freq);
+            word_places.emplace_back(line_text.size(), word.size());
+            line_text.append(word);
+            TCollocTreeWord counted;
+            counted.ignore_freq = at.lemmatised && p == span_Centre;
+            const std::int32_t swn = counted.ignore_freq ? -99 : (merge ? -2 : rec.sw_number);
+            counted.key = TCollocTreeKey{{}, TagTextNumber(at.tag_number), swn, search_w};
+            counted.tag_number_1Based = at.tag_number;
+            counted.index = p - leftmost;
+            counted.is_lemmatised = at.lemmatised;
+            line_words.push_back(counted);
         }
+        for (std::size_t k = 0; k < line_words.size(); ++k)
+            line_words[k].key.wd =
+                std::u16string_view(line_text).substr(word_places[k].first, word_places[k].second);
+        tree.CountLineWords(line_words, textnum);
     }
 
     // The tree's number of the line's node search word. Lines mostly run
@@ -1286,6 +1320,11 @@ struct TLineCounter {
     std::uint32_t last_search_w_number = 0;
     bool has_last_search_w = false;
     std::vector<std::uint32_t> tag_text_numbers{};
+    // The words of the line being counted, one after the other in the
+    // text, where each begins and how long it is.
+    std::u16string line_text{};
+    std::vector<TCollocTreeWord> line_words{};
+    std::vector<std::pair<std::size_t, std::size_t>> word_places{};
 };
 
 // Counts the lines in `workers` parts on threads of their own, the first

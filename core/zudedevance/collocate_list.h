@@ -183,6 +183,16 @@ struct TCollocTreeKey {
     bool seed = false;
 };
 
+// A word of a line to count: at freqs index `index`, a new key making a
+// record with the rest.
+struct TCollocTreeWord {
+    TCollocTreeKey key;
+    std::int32_t tag_number_1Based = 0;
+    std::int32_t index = 0;
+    bool is_lemmatised = false;
+    bool ignore_freq = false;
+};
+
 // Keys in order: word, then tag or prefix, each ordinally; without merging,
 // then the search word number and the search word. The 19 seed keys of every
 // counting tree are kept as keys, never as rows. Records are kept in the
@@ -201,10 +211,11 @@ public:
     // The tree's number of a tag, prefix or search word text: the same for
     // the same text, 0 for the empty one.
     std::uint32_t TextNumber(std::u16string_view text);
-    // One word at freqs index `index` of text `textnum`: a new key makes a
-    // record, a key met before counts 1 more there.
-    void CountWord(const TCollocTreeKey& key, std::int32_t tag_number_1Based, std::int32_t textnum,
-                   std::int32_t index, bool is_lemmatised, bool ignore_freq);
+    // The words of a line of text `textnum`, in turn: a new key makes a
+    // record, a key met before counts 1 more at the word's index. Their
+    // places in the index, then their records, are asked of memory for all
+    // the words before the first is counted, so that their waits overlap.
+    void CountLineWords(std::span<const TCollocTreeWord> words, std::int32_t textnum);
     // Adds the counts of a tree counted over later lines with the same
     // settings; a key met here keeps what it was first met with. Leaves
     // `later` empty.
@@ -237,6 +248,7 @@ private:
         std::int32_t near_counts[kNearCounts] = {};
     };
 
+    void CountWord(const TCollocTreeWord& word, std::uint32_t hash, std::int32_t textnum);
     TCollocTreeKey KeyOf(const TRecord& r) const;
     TCollocTreeRow RowOf(const TRecord& r) const;
     std::span<std::int32_t> Counts(TRecord& r) const;
