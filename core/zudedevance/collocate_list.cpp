@@ -1238,26 +1238,27 @@ struct TLineCounter {
         // The words are looked up (in the lemma list too) and counted as
         // they are shown: in capitals, unless case matters. The casing keeps
         // the length, so the line's word positions still hold.
-        const std::int32_t length = words.Take(entry.fData, static_cast<TZudedevance_span>(leftmost),
-                                               static_cast<TZudedevance_span>(rightmost));
-        if (length == 0)
-            return;
-        const TTindralEntryRec& rec = words.Line();
+        // Only the words up to a stop on either side are read.
         const std::uint8_t stop = settings.collocates_stop_at;
         std::int32_t first = span_Centre;
         while (first > leftmost) {
-            const TSortInfoRec prev = SortPositionOfWord(rec, first - 1);
+            const TSortInfoRec prev = SortPositionOfWord(entry.fData, first - 1);
             if (prev.coll_length <= 0 || (stop != coll_stop_none && prev.barrier >= stop))
                 break;
             --first;
         }
         std::int32_t last = span_Centre;
         while (last < rightmost) {
-            const TSortInfoRec here = SortPositionOfWord(rec, last);
+            const TSortInfoRec here = SortPositionOfWord(entry.fData, last);
             if (here.coll_length <= 0 || (stop != coll_stop_none && here.barrier >= stop))
                 break;
             ++last;
         }
+        const std::int32_t length = words.Take(entry.fData, static_cast<TZudedevance_span>(first),
+                                               static_cast<TZudedevance_span>(last));
+        if (length == 0)
+            return;
+        const TTindralEntryRec& rec = words.Line();
         const std::uint32_t search_w = SearchWordNumber(entry);
         const bool merge = tree.merge_sws_for_collocs();
         const std::int32_t textnum = rec.filenum_1_based_original;
