@@ -389,11 +389,6 @@ TCollocTreeKey TCollocateTree::KeyOf(const TRecord& r) const {
                           r.is_seed};
 }
 
-std::span<std::int32_t> TCollocateTree::Counts(TRecord& r) const {
-    const auto n = static_cast<std::size_t>(positions_);
-    return {n <= kNearCounts ? r.near_counts : r.far_counts, n};
-}
-
 TCollocTreeRow TCollocateTree::RowOf(const TRecord& r) const {
     TCollocTreeRow row;
     row.wd = std::u16string_view(r.wd, r.wd_length);
@@ -402,7 +397,7 @@ TCollocTreeRow TCollocateTree::RowOf(const TRecord& r) const {
     row.tag_number_1Based = r.tag_number_1Based;
     row.s_w_number = r.s_w_number;
     row.n_texts = r.textnumbers.size();
-    row.freqs = Counts(const_cast<TRecord&>(r));
+    row.freqs = Counts(r);
     row.ignore_freq = r.ignore_freq;
     row.is_lemmatised = r.is_lemmatised;
     row.is_seed = r.is_seed;

@@ -251,7 +251,13 @@ private:
     void CountWord(const TCollocTreeWord& word, std::uint32_t hash, std::int32_t textnum);
     TCollocTreeKey KeyOf(const TRecord& r) const;
     TCollocTreeRow RowOf(const TRecord& r) const;
-    std::span<std::int32_t> Counts(TRecord& r) const;
+    // The counts of a record, in it or beside it.
+    template <class Record> static auto CountsOf(Record& r, std::int32_t positions) {
+        const auto n = static_cast<std::size_t>(positions);
+        return std::span(n <= kNearCounts ? r.near_counts : r.far_counts, n);
+    }
+    std::span<std::int32_t> Counts(TRecord& r) const { return CountsOf(r, positions_); }
+    std::span<const std::int32_t> Counts(const TRecord& r) const { return CountsOf(r, positions_); }
     // The hash of what the key order compares.
     std::uint32_t KeyHash(const TCollocTreeKey& key) const;
     bool SameKey(const TRecord& r, const TCollocTreeKey& key) const;

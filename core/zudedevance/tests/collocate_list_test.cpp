@@ -397,6 +397,41 @@ TEST_F(CollocateListTest, APartMeetingTagsAndSearchWordsInAnotherOrderJoinsTheir
     }
 }
 
+// A span wider than most: 17 positions, from L8 to R8, each with a word of
+// its own on every line, counted at its place on one thread and on several.
+TEST_F(CollocateListTest, AWideSpanCountsEachPositionInItsPlaceOnOneThreadAndOnSeveral) {
+    holder.settings.colloc_horizons = Tdouble_smallint{8, 8};
+    static const char16_t* const kWords[] = {u"a", u"b", u"c", u"d", u"e", u"f", u"g", u"h", u"i",
+                                             u"j", u"k", u"l", u"m", u"n", u"o", u"p", u"q"};
+    constexpr int kLines = 20000;
+    std::vector<W> words;
+    for (const char16_t* word : kWords)
+        words.push_back({word});
+    for (int i = 0; i < kLines; ++i)
+        AddLine(words, 8, 0, 1 + i / 100);
+    std::string saved[2];
+    for (const std::int32_t threads : {1, 4}) {
+        SCOPED_TRACE(threads);
+        ASSERT_TRUE(ComputeCollocatesOfLines(*lines, *collocates, threads));
+        ASSERT_EQ(collocates->setting_of_spans.rightmost - collocates->setting_of_spans.leftmost + 1, 17);
+        for (std::size_t k = 0; k < std::size(kWords); ++k) {
+            const UnicodeString word(1, static_cast<char16_t>(u'A' + k));
+            SCOPED_TRACE(k);
+            const TCollocateEntry* row = Row(word);
+            ASSERT_NE(row, nullptr);
+            EXPECT_EQ(row->data.main.total, kLines);
+            EXPECT_EQ(CountAt(word, collocates->setting_of_spans.leftmost + static_cast<std::int32_t>(k)),
+                      kLines);
+            EXPECT_EQ(row->data.main.n_texts, kLines / 100);
+        }
+        TMemoryStream stream;
+        ASSERT_TRUE(collocates->SaveToStream(stream));
+        saved[threads == 1 ? 0 : 1].assign(static_cast<const char*>(stream.Memory()),
+                                           static_cast<std::size_t>(stream.Size()));
+    }
+    EXPECT_TRUE(saved[0] == saved[1]);
+}
+
 // Lines whose R1 words are distinct, fed in ascending or descending order of
 // those words: the rows are the same, and no order defeats the count.
 TEST_F(CollocateListTest, ManyDistinctWordsInOrderCountAsAnyOther) {
