@@ -371,8 +371,6 @@ TCollocateTree::TCollocateTree(bool merge_sws_for_collocs, std::int32_t position
     TextNumber(u"");
 }
 
-TCollocateTree::~TCollocateTree() = default;
-
 std::uint32_t TCollocateTree::TextNumber(std::u16string_view text) {
     const std::uint32_t hash = TextHash(text);
     const std::uint32_t found = text_index_.Find(hash, [&](std::uint32_t n) { return texts_[n] == text; });

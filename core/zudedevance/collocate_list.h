@@ -205,7 +205,6 @@ public:
     TCollocateTree(bool merge_sws_for_collocs, std::int32_t positions);
     TCollocateTree(const TCollocateTree&) = delete;
     TCollocateTree& operator=(const TCollocateTree&) = delete;
-    ~TCollocateTree();
 
     void Seed_Tree();
     // The tree's number of a tag, prefix or search word text: the same for
@@ -247,6 +246,7 @@ private:
         std::int32_t* far_counts = nullptr;
         std::int32_t near_counts[kNearCounts] = {};
     };
+    static_assert(sizeof(TRecord) == 128, "a record is one pair of cache lines");
 
     void CountWord(const TCollocTreeWord& word, std::uint32_t hash, std::int32_t textnum);
     TCollocTreeKey KeyOf(const TRecord& r) const;
