@@ -470,7 +470,8 @@ void TCollocateTree::Seed_Tree() {
 
 void TCollocateTree::CountLineWords(std::span<const TCollocTreeWord> words, std::int32_t textnum) {
     constexpr std::size_t kAtOnce = 32;
-    std::array<std::uint32_t, kAtOnce> hashes{};
+    // Each hash is written before it is read: the array is left unset.
+    std::array<std::uint32_t, kAtOnce> hashes;
     for (std::size_t from = 0; from < words.size(); from += kAtOnce) {
         const std::span<const TCollocTreeWord> some =
             words.subspan(from, std::min(kAtOnce, words.size() - from));
