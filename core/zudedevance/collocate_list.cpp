@@ -402,15 +402,23 @@ TCollocTreeRow TCollocateTree::RowOf(const TRecord& r) const {
     return row;
 }
 
+// Two units of the word a step: collocates are short words, and each step
+// waits for the multiplication of the one before. The numbers are mixed in
+// whole, and the end is spread so that the table's low bits vary.
 std::uint32_t TCollocateTree::KeyHash(const TCollocTreeKey& key) const {
-    std::uint64_t h = TextHash(key.wd);
-    const auto mix = [&h](std::uint64_t v) { h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2); };
-    mix(key.prefix_or_tag);
-    if (!merge_) {
-        mix(static_cast<std::uint32_t>(key.s_w_number));
-        mix(key.search_w);
-    }
-    mix(key.seed ? 1 : 0);
+    const std::u16string_view wd = key.wd;
+    std::uint64_t h = 0xCBF29CE484222325ull ^ wd.size();
+    std::size_t i = 0;
+    for (; i + 1 < wd.size(); i += 2)
+        h = (h ^ (std::uint64_t{wd[i]} | std::uint64_t{wd[i + 1]} << 16)) * 0x100000001B3ull;
+    if (i < wd.size())
+        h = (h ^ wd[i]) * 0x100000001B3ull;
+    h ^= (std::uint64_t{key.prefix_or_tag} << 1 | (key.seed ? 1 : 0)) * 0x9E3779B97F4A7C15ull;
+    if (!merge_)
+        h ^= (std::uint64_t{static_cast<std::uint32_t>(key.s_w_number)} << 32 | key.search_w) *
+             0xC2B2AE3D27D4EB4Full;
+    h ^= h >> 29;
+    h *= 0xBF58476D1CE4E5B9ull;
     return static_cast<std::uint32_t>(h ^ (h >> 32));
 }
 
