@@ -28,6 +28,7 @@
 #include "suite/Maths_routines.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -365,101 +366,152 @@ bool TCollocateEntry::SaveToStream(TStream& stream) {
 // ===========================================================================
 // The counting tree
 
-TCollocTreeKey TCollocateTree::KeyOf(const TCollocTreeRec& r) {
-    return TCollocTreeKey{r.wd, r.prefix_or_tag, r.s_w_number, r.search_w, r.is_seed};
+TCollocateTree::TCollocateTree(bool merge_sws_for_collocs, std::int32_t positions)
+    : merge_(merge_sws_for_collocs), positions_(std::clamp(positions, 1, kCollocMaxFreqs)) {
+    TextNumber(u"");
 }
 
-namespace {
-std::int32_t CompareKeys(const TCollocTreeKey& a, const TCollocTreeKey& b, bool merge) {
-    std::int32_t r = CompareViews(a.wd, b.wd);
-    if (r == 0)
-        r = CompareViews(a.prefix_or_tag, b.prefix_or_tag);
-    if (r == 0 && !merge) {
-        r = Sign(std::int64_t{a.s_w_number} - b.s_w_number);
-        if (r == 0)
-            r = CompareViews(a.search_w, b.search_w);
-    }
-    if (r == 0)
-        r = Sign(std::int32_t{a.seed} - std::int32_t{b.seed});
-    return r;
+std::uint32_t TCollocateTree::TextNumber(std::u16string_view text) {
+    const std::uint32_t hash = TextHash(text);
+    const std::uint32_t found = text_index_.Find(hash, [&](std::uint32_t n) { return texts_[n] == text; });
+    if (found != TOpenHashIndex::kNone)
+        return found;
+    const auto number = static_cast<std::uint32_t>(texts_.size());
+    texts_.emplace_back(text);
+    text_index_.Add(hash, number);
+    return number;
 }
-} // namespace
 
+TCollocTreeKey TCollocateTree::KeyOf(const TRecord& r) const {
+    return TCollocTreeKey{std::u16string_view(r.wd, r.wd_length), r.prefix_or_tag, r.s_w_number, r.search_w,
+                          r.is_seed};
+}
+
+TCollocTreeRow TCollocateTree::RowOf(const TRecord& r) const {
+    TCollocTreeRow row;
+    row.wd = std::u16string_view(r.wd, r.wd_length);
+    row.prefix_or_tag = texts_[r.prefix_or_tag];
+    row.search_w = texts_[r.search_w];
+    row.tag_number_1Based = r.tag_number_1Based;
+    row.s_w_number = r.s_w_number;
+    row.n_texts = r.textnumbers.size();
+    row.freqs = Counts(r);
+    row.ignore_freq = r.ignore_freq;
+    row.is_lemmatised = r.is_lemmatised;
+    row.is_seed = r.is_seed;
+    return row;
+}
+
+// Two units of the word a step: collocates are short words, and each step
+// waits for the multiplication of the one before. The numbers are mixed in
+// whole, and the end is spread so that the table's low bits vary.
 std::uint32_t TCollocateTree::KeyHash(const TCollocTreeKey& key) const {
-    std::uint64_t h = TextHash(key.wd);
-    const auto mix = [&h](std::uint64_t v) { h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2); };
-    mix(TextHash(key.prefix_or_tag));
-    if (!merge_) {
-        mix(static_cast<std::uint32_t>(key.s_w_number));
-        mix(TextHash(key.search_w));
-    }
-    mix(key.seed ? 1 : 0);
+    const std::u16string_view wd = key.wd;
+    std::uint64_t h = 0xCBF29CE484222325ull ^ wd.size();
+    std::size_t i = 0;
+    for (; i + 1 < wd.size(); i += 2)
+        h = (h ^ (std::uint64_t{wd[i]} | std::uint64_t{wd[i + 1]} << 16)) * 0x100000001B3ull;
+    if (i < wd.size())
+        h = (h ^ wd[i]) * 0x100000001B3ull;
+    h ^= (std::uint64_t{key.prefix_or_tag} << 1 | (key.seed ? 1 : 0)) * 0x9E3779B97F4A7C15ull;
+    if (!merge_)
+        h ^= (std::uint64_t{static_cast<std::uint32_t>(key.s_w_number)} << 32 | key.search_w) *
+             0xC2B2AE3D27D4EB4Full;
+    h ^= h >> 29;
+    h *= 0xBF58476D1CE4E5B9ull;
     return static_cast<std::uint32_t>(h ^ (h >> 32));
 }
 
-TCollocTreeRec* TCollocateTree::Lookup(const TCollocTreeKey& key, std::uint32_t hash) const {
-    const std::uint32_t found =
-        index_.Find(hash, [&](std::uint32_t n) { return CompareKeys(KeyOf(Record(n)), key, merge_) == 0; });
+// The numbers stand for their texts, so equal numbers are equal texts.
+bool TCollocateTree::SameKey(const TRecord& r, const TCollocTreeKey& key) const {
+    if (r.wd_length != key.wd.size() || r.prefix_or_tag != key.prefix_or_tag || r.is_seed != key.seed)
+        return false;
+    if (!merge_ && (r.s_w_number != key.s_w_number || r.search_w != key.search_w))
+        return false;
+    // Words are short: a loop here costs less than a call of memcmp.
+    for (std::size_t i = 0; i < key.wd.size(); ++i)
+        if (r.wd[i] != key.wd[i])
+            return false;
+    return true;
+}
+
+TCollocateTree::TRecord* TCollocateTree::Lookup(const TCollocTreeKey& key, std::uint32_t hash) const {
+    const std::uint32_t found = index_.Find(hash, [&](std::uint32_t n) { return SameKey(Record(n), key); });
     return found == TOpenHashIndex::kNone ? nullptr : &Record(found);
 }
 
-TCollocTreeRec& TCollocateTree::NewRecord(std::uint32_t hash) {
+TCollocateTree::TRecord& TCollocateTree::NewRecord(const TCollocTreeKey& key, std::uint32_t hash) {
     if (count_ == blocks_.size() * kBlockRecords)
-        blocks_.push_back(std::make_unique<TCollocTreeRec[]>(kBlockRecords));
+        blocks_.push_back(std::make_unique<TRecord[]>(kBlockRecords));
     index_.Add(hash, count_);
-    return Record(count_++);
+    TRecord& rec = Record(count_++);
+    char16_t* wd = words_.Take(key.wd.size());
+    std::copy(key.wd.begin(), key.wd.end(), wd);
+    rec.wd = wd;
+    rec.wd_length = static_cast<std::uint32_t>(key.wd.size());
+    rec.prefix_or_tag = key.prefix_or_tag;
+    rec.s_w_number = key.s_w_number;
+    rec.search_w = key.search_w;
+    rec.is_seed = key.seed;
+    if (static_cast<std::size_t>(positions_) > kNearCounts)
+        rec.far_counts = wide_counts_.Take(static_cast<std::size_t>(positions_));
+    return rec;
 }
 
-std::span<std::int32_t> TCollocateTree::NewCounts(std::size_t n) {
-    if (n > counts_left_) {
-        const std::size_t block = std::max(n, kBlockCounts);
-        count_blocks_.push_back(std::make_unique<std::int32_t[]>(block));
-        next_count_ = count_blocks_.back().get();
-        counts_left_ = block;
-    }
-    const std::span<std::int32_t> counts(next_count_, n);
-    next_count_ += n;
-    counts_left_ -= n;
-    return counts;
+void TCollocateTree::Clear() {
+    blocks_.clear();
+    count_ = 0;
+    words_ = {};
+    wide_counts_ = {};
+    index_ = TOpenHashIndex{};
+    texts_.clear();
+    text_index_ = TOpenHashIndex{};
+    TextNumber(u"");
 }
-
-TCollocateTree::TCollocateTree(bool merge_sws_for_collocs, std::int32_t positions)
-    : merge_(merge_sws_for_collocs), positions_(std::clamp(positions, 1, kCollocMaxFreqs)) {}
 
 void TCollocateTree::Seed_Tree() {
     for (const char16_t* seed : kSeeds) {
-        TCollocTreeRec& rec = NewRecord(KeyHash(TCollocTreeKey{seed, {}, -1, {}, true}));
-        rec.wd = seed;
-        rec.s_w_number = -1;
-        rec.freqs = NewCounts(101);
-        rec.is_seed = true;
+        const TCollocTreeKey key{seed, 0, -1, 0, true};
+        NewRecord(key, KeyHash(key));
     }
 }
 
-void TCollocateTree::CountWord(const TCollocTreeKey& key, std::int32_t tag_number_1Based,
-                               std::int32_t textnum, std::int32_t index, bool is_lemmatised,
-                               bool ignore_freq) {
-    if (index < 0 || index >= positions_)
-        return;
-    const std::uint32_t hash = KeyHash(key);
-    if (TCollocTreeRec* found = Lookup(key, hash)) {
-        TCollocTreeRec& r = *found;
-        if (static_cast<std::size_t>(index) < r.freqs.size())
-            ++r.freqs[static_cast<std::size_t>(index)];
-        r.textnumbers.Add(textnum);
-        return;
+void TCollocateTree::CountLineWords(std::span<const TCollocTreeWord> words, std::int32_t textnum) {
+    constexpr std::size_t kAtOnce = 32;
+    // Each hash is written before it is read: the array is left unset.
+    std::array<std::uint32_t, kAtOnce> hashes;
+    for (std::size_t from = 0; from < words.size(); from += kAtOnce) {
+        const std::span<const TCollocTreeWord> some =
+            words.subspan(from, std::min(kAtOnce, words.size() - from));
+        for (std::size_t k = 0; k < some.size(); ++k) {
+            hashes[k] = KeyHash(some[k].key);
+            index_.Prefetch(hashes[k]);
+        }
+        // The first number under the hash is nearly always the key's own.
+        for (std::size_t k = 0; k < some.size(); ++k)
+            if (const std::uint32_t n = index_.Find(hashes[k], [](std::uint32_t) { return true; });
+                n != TOpenHashIndex::kNone) {
+                const auto* record = reinterpret_cast<const char*>(&Record(n));
+                __builtin_prefetch(record);
+                __builtin_prefetch(record + 64);
+            }
+        for (std::size_t k = 0; k < some.size(); ++k)
+            CountWord(some[k], hashes[k], textnum);
     }
-    TCollocTreeRec& rec = NewRecord(hash);
-    rec.wd = key.wd;
-    rec.prefix_or_tag = key.prefix_or_tag;
-    rec.search_w = UnicodeString(key.search_w);
-    rec.s_w_number = key.s_w_number;
-    rec.tag_number_1Based = tag_number_1Based;
-    rec.textnumbers.Add(textnum);
-    rec.freqs = NewCounts(static_cast<std::size_t>(positions_));
-    rec.freqs[static_cast<std::size_t>(index)] = 1;
-    rec.is_lemmatised = is_lemmatised;
-    rec.ignore_freq = ignore_freq;
+}
+
+void TCollocateTree::CountWord(const TCollocTreeWord& word, std::uint32_t hash, std::int32_t textnum) {
+    if (word.index < 0 || word.index >= positions_)
+        return;
+    TRecord* found = Lookup(word.key, hash);
+    if (found == nullptr) {
+        found = &NewRecord(word.key, hash);
+        found->tag_number_1Based = word.tag_number_1Based;
+        found->is_lemmatised = word.is_lemmatised;
+        found->ignore_freq = word.ignore_freq;
+    }
+    ++Counts(*found)[static_cast<std::size_t>(word.index)];
+    found->textnumbers.Add(textnum);
 }
 
 // Kept ascending: lines mostly come text by text, so a text already met is
@@ -468,14 +520,15 @@ void TCollocateTree::CountWord(const TCollocTreeKey& key, std::int32_t tag_numbe
 void TTextsMet::Add(std::int32_t text) {
     if (!has_first_) {
         has_first_ = true;
-        first_ = text;
+        first_ = last_ = text;
         return;
     }
-    if (Last() < text) {
+    if (last_ < text) {
         others_.push_back(text);
+        last_ = text;
         return;
     }
-    if (Last() == text || first_ == text)
+    if (last_ == text || first_ == text)
         return;
     if (text < first_) {
         others_.insert(others_.begin(), first_);
@@ -505,9 +558,10 @@ void TTextsMet::Merge(const TTextsMet& later) {
         *this = later;
         return;
     }
-    if (Last() <= later.first_) {
+    if (last_ <= later.first_) {
         Add(later.first_);
         others_.insert(others_.end(), later.others_.begin(), later.others_.end());
+        last_ = later.last_;
         return;
     }
     const std::vector<std::int32_t> here = All(), there = later.All();
@@ -515,46 +569,61 @@ void TTextsMet::Merge(const TTextsMet& later) {
     all.reserve(here.size() + there.size());
     std::set_union(here.begin(), here.end(), there.begin(), there.end(), std::back_inserter(all));
     first_ = all.front();
+    last_ = all.back();
     others_.assign(all.begin() + 1, all.end());
 }
 
 void TCollocateTree::MergeFrom(TCollocateTree& later) {
+    // The later tree numbered its texts in the order it met them.
+    std::vector<std::uint32_t> numbers;
+    numbers.reserve(later.texts_.size());
+    for (const std::u16string& text : later.texts_)
+        numbers.push_back(TextNumber(text));
     for (std::uint32_t n = 0; n < later.count_; ++n) {
-        TCollocTreeRec& from = later.Record(n);
-        const std::uint32_t hash = KeyHash(KeyOf(from));
-        TCollocTreeRec* found = Lookup(KeyOf(from), hash);
-        if (found == nullptr) {
-            NewRecord(hash) = std::move(from);
-            continue;
+        TRecord& from = later.Record(n);
+        TCollocTreeKey key = later.KeyOf(from);
+        key.prefix_or_tag = numbers[from.prefix_or_tag];
+        key.search_w = numbers[from.search_w];
+        const std::uint32_t hash = KeyHash(key);
+        TRecord* into = Lookup(key, hash);
+        if (into == nullptr) {
+            into = &NewRecord(key, hash);
+            into->tag_number_1Based = from.tag_number_1Based;
+            into->is_lemmatised = from.is_lemmatised;
+            into->ignore_freq = from.ignore_freq;
         }
-        TCollocTreeRec& into = *found;
-        for (std::size_t k = 0; k < std::min(into.freqs.size(), from.freqs.size()); ++k)
-            into.freqs[k] += from.freqs[k];
-        into.textnumbers.Merge(from.textnumbers);
+        const std::span<std::int32_t> counts = Counts(*into);
+        const std::span<std::int32_t> more = later.Counts(from);
+        for (std::size_t k = 0; k < counts.size(); ++k)
+            counts[k] += more[k];
+        into->textnumbers.Merge(from.textnumbers);
     }
-    // The records taken over keep their counts where they are.
-    for (std::unique_ptr<std::int32_t[]>& block : later.count_blocks_)
-        count_blocks_.push_back(std::move(block));
-    later.count_blocks_.clear();
-    later.next_count_ = nullptr;
-    later.counts_left_ = 0;
-    later.blocks_.clear();
-    later.count_ = 0;
-    later.index_ = TOpenHashIndex{};
+    later.Clear();
 }
 
-void TCollocateTree::Do_In_Order(const std::function<bool(const TCollocTreeRec&)>& wanted,
-                                 const std::function<void(TCollocTreeRec&)>& visit) const {
-    std::vector<TCollocTreeRec*> in_order;
+void TCollocateTree::Do_In_Order(const std::function<bool(const TCollocTreeRow&)>& wanted,
+                                 const std::function<void(const TCollocTreeRow&)>& visit) const {
+    std::vector<TCollocTreeRow> in_order;
     for (std::uint32_t n = 0; n < count_; ++n)
-        if (wanted(Record(n)))
-            in_order.push_back(&Record(n));
+        if (TCollocTreeRow row = RowOf(Record(n)); wanted(row))
+            in_order.push_back(row);
     // Keys are unique, so the order is the same whatever the order met.
-    std::sort(in_order.begin(), in_order.end(), [this](const TCollocTreeRec* a, const TCollocTreeRec* b) {
-        return CompareKeys(KeyOf(*a), KeyOf(*b), merge_) < 0;
+    const bool merge = merge_;
+    std::sort(in_order.begin(), in_order.end(), [merge](const TCollocTreeRow& a, const TCollocTreeRow& b) {
+        std::int32_t r = CompareViews(a.wd, b.wd);
+        if (r == 0)
+            r = CompareViews(a.prefix_or_tag, b.prefix_or_tag);
+        if (r == 0 && !merge) {
+            r = Sign(std::int64_t{a.s_w_number} - b.s_w_number);
+            if (r == 0)
+                r = CompareViews(a.search_w, b.search_w);
+        }
+        if (r == 0)
+            r = Sign(std::int32_t{a.is_seed} - std::int32_t{b.is_seed});
+        return r < 0;
     });
-    for (TCollocTreeRec* r : in_order)
-        visit(*r);
+    for (const TCollocTreeRow& row : in_order)
+        visit(row);
 }
 
 // ===========================================================================
@@ -1171,31 +1240,35 @@ struct TLineCounter {
         // The words are looked up (in the lemma list too) and counted as
         // they are shown: in capitals, unless case matters. The casing keeps
         // the length, so the line's word positions still hold.
-        const std::int32_t length = words.Take(entry.fData, static_cast<TZudedevance_span>(leftmost),
-                                               static_cast<TZudedevance_span>(rightmost));
-        if (length == 0)
-            return;
-        const TTindralEntryRec& rec = words.Line();
+        // Only the words up to a stop on either side are read.
         const std::uint8_t stop = settings.collocates_stop_at;
         std::int32_t first = span_Centre;
         while (first > leftmost) {
-            const TSortInfoRec prev = GetSortPosition(rec, first - 1);
+            const TSortInfoRec prev = SortPositionOfWord(entry.fData, first - 1);
             if (prev.coll_length <= 0 || (stop != coll_stop_none && prev.barrier >= stop))
                 break;
             --first;
         }
         std::int32_t last = span_Centre;
         while (last < rightmost) {
-            const TSortInfoRec here = GetSortPosition(rec, last);
+            const TSortInfoRec here = SortPositionOfWord(entry.fData, last);
             if (here.coll_length <= 0 || (stop != coll_stop_none && here.barrier >= stop))
                 break;
             ++last;
         }
-        const UnicodeString search_w = NodeSearchWord(entry);
+        const std::int32_t length = words.Take(entry.fData, static_cast<TZudedevance_span>(first),
+                                               static_cast<TZudedevance_span>(last));
+        if (length == 0)
+            return;
+        const TTindralEntryRec& rec = words.Line();
+        const std::uint32_t search_w = SearchWordNumber(entry);
         const bool merge = tree.merge_sws_for_collocs();
         const std::int32_t textnum = rec.filenum_1_based_original;
-        // The line length handed on covers the terminator: a word may end
-        // with the line.
+        // The words are gathered, then counted together. The line length
+        // handed on covers the terminator: a word may end with the line.
+        line_text.clear();
+        line_words.clear();
+        word_places.clear();
         for (std::int32_t p = first; p <= last; ++p) {
             const TLineWords::TWord at = words.At(static_cast<TZudedevance_span>(p), length + 1);
             std::u16string_view word = at.text;
@@ -1203,12 +1276,58 @@ struct TLineCounter {
                 continue;
             if (!numbers_included && std::any_of(word.begin(), word.end(), IsDigitUnit))
                 word = u"#";
-            const bool ignore_freq = at.lemmatised && p == span_Centre;
-            const std::int32_t swn = ignore_freq ? -99 : (merge ? -2 : rec.sw_number);
-            tree.CountWord(TCollocTreeKey{word, words.TagText(at.tag_number), swn, search_w}, at.tag_number,
-                           textnum, p - leftmost, at.lemmatised, ignore_freq);
+            word_places.emplace_back(line_text.size(), word.size());
+            line_text.append(word);
+            TCollocTreeWord counted;
+            counted.ignore_freq = at.lemmatised && p == span_Centre;
+            const std::int32_t swn = counted.ignore_freq ? -99 : (merge ? -2 : rec.sw_number);
+            counted.key = TCollocTreeKey{{}, TagTextNumber(at.tag_number), swn, search_w};
+            counted.tag_number_1Based = at.tag_number;
+            counted.index = p - leftmost;
+            counted.is_lemmatised = at.lemmatised;
+            line_words.push_back(counted);
         }
+        for (std::size_t k = 0; k < line_words.size(); ++k)
+            line_words[k].key.wd =
+                std::u16string_view(line_text).substr(word_places[k].first, word_places[k].second);
+        tree.CountLineWords(line_words, textnum);
     }
+
+    // The tree's number of the line's node search word. Lines mostly run
+    // on with the search word of the line before, which keeps its number.
+    std::uint32_t SearchWordNumber(const TZudedevanceEntry& entry) {
+        UnicodeString search_w = NodeSearchWord(entry);
+        if (!has_last_search_w || search_w != last_search_w) {
+            last_search_w_number = tree.TextNumber(search_w);
+            last_search_w = std::move(search_w);
+            has_last_search_w = true;
+        }
+        return last_search_w_number;
+    }
+
+    // The tree's number of a tag number's text; the usual tag numbers keep
+    // theirs from word to word.
+    std::uint32_t TagTextNumber(std::int32_t tag_number) {
+        constexpr std::int32_t kTagsKept = 4096;
+        if (tag_number < 0 || tag_number >= kTagsKept)
+            return tree.TextNumber(words.TagText(tag_number));
+        const auto k = static_cast<std::size_t>(tag_number);
+        if (k >= tag_text_numbers.size())
+            tag_text_numbers.resize(k + 1, TOpenHashIndex::kNone);
+        if (tag_text_numbers[k] == TOpenHashIndex::kNone)
+            tag_text_numbers[k] = tree.TextNumber(words.TagText(tag_number));
+        return tag_text_numbers[k];
+    }
+
+    UnicodeString last_search_w{};
+    std::uint32_t last_search_w_number = 0;
+    bool has_last_search_w = false;
+    std::vector<std::uint32_t> tag_text_numbers{};
+    // The words of the line being counted, one after the other in the
+    // text, where each begins and how long it is.
+    std::u16string line_text{};
+    std::vector<TCollocTreeWord> line_words{};
+    std::vector<std::pair<std::size_t, std::size_t>> word_places{};
 };
 
 // Counts the lines in `workers` parts on threads of their own, the first
@@ -1315,17 +1434,17 @@ bool ComputeCollocatesOfLines(TZudedevanceList& lines, TCollocateList& collocate
     const bool wide = lines.IsTextFormatUnicode();
     // A row's prefix and suffix are mostly empty, which every code page
     // leaves empty: only its own copy is made.
-    const auto new_text = [&](const std::u16string& text) -> void* {
+    const auto new_text = [&](std::u16string_view text) -> void* {
         if (text.empty())
             return Global_NewFuncts[wide ? 1 : 0](wide ? static_cast<const void*>(u"") : "");
-        return NewTextInForm(text, wide, lines.CodePage());
+        return NewTextInForm(UnicodeString(text), wide, lines.CodePage());
     };
     std::vector<UnicodeString> sws_found;
     const std::vector<TStoredTagRec>* tags = holder ? &holder->SavedTags() : nullptr;
     struct TTotals {
         std::int32_t total = 0, left = 0, right = 0, most = 0;
     };
-    const auto totals_of = [leftmost](const TCollocTreeRec& r) {
+    const auto totals_of = [leftmost](const TCollocTreeRow& r) {
         TTotals t;
         for (std::size_t k = 0; k < r.freqs.size(); ++k) {
             const std::int32_t f = r.freqs[k];
@@ -1339,23 +1458,24 @@ bool ComputeCollocatesOfLines(TZudedevanceList& lines, TCollocateList& collocate
         }
         return t;
     };
-    const auto makes_a_row = [&](const TCollocTreeRec& r) {
+    const auto makes_a_row = [&](const TCollocTreeRow& r) {
         if (r.is_seed)
             return false;
         if (settings.collocates_use_stoplist && FoundInTheList(static_cast<std::int32_t>(current_tool_var),
                                                                UnicodeString(r.wd).c_str(), true, as_stop))
             return false;
-        const auto n_texts = static_cast<std::int32_t>(r.textnumbers.size());
+        const auto n_texts = static_cast<std::int32_t>(r.n_texts);
         const auto length = static_cast<std::int32_t>(r.wd.size());
         return r.ignore_freq ||
                (n_texts >= settings.min_colloc_texts && totals_of(r).total >= settings.min_coll_freq &&
                 length >= settings.min_coll_len);
     };
-    tree.Do_In_Order(makes_a_row, [&](TCollocTreeRec& r) {
+    tree.Do_In_Order(makes_a_row, [&](const TCollocTreeRow& r) {
         const auto [total, left, right, most] = totals_of(r);
-        const auto n_texts = static_cast<std::int32_t>(r.textnumbers.size());
+        const auto n_texts = static_cast<std::int32_t>(r.n_texts);
         auto* row = new TCollocateEntry(&collocates);
-        row->AdoptTexts(new_text(r.wd), new_text(r.prefix_or_tag), new_text(r.suffix), wide);
+        // No collocate is counted with a suffix.
+        row->AdoptTexts(new_text(r.wd), new_text(r.prefix_or_tag), new_text({}), wide);
         row->data.further_data.is_lemmatised_collocate = r.is_lemmatised ? 1 : 0;
         row->data.main.most_frequent = most;
         row->data.main.total = total;
@@ -1363,10 +1483,10 @@ bool ComputeCollocatesOfLines(TZudedevanceList& lines, TCollocateList& collocate
         row->data.main.total_right = right;
         row->data.main.n_texts = n_texts;
         row->data.main.searchw_number = r.s_w_number;
-        row->data.main.node_search_word = r.search_w;
+        row->data.main.node_search_word = UnicodeString(r.search_w);
         row->data.main.freqs.assign(r.freqs.begin(), r.freqs.end());
         if (std::find(sws_found.begin(), sws_found.end(), r.search_w) == sws_found.end())
-            sws_found.push_back(r.search_w);
+            sws_found.emplace_back(r.search_w);
         collocates.Add(row);
         if (tags && r.tag_number_1Based >= 1 &&
             r.tag_number_1Based <= static_cast<std::int32_t>(tags->size())) {

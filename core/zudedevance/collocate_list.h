@@ -29,6 +29,7 @@
 #include "platform/rtl/classes.h"
 #include "platform/rtl/ustring.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -134,7 +135,8 @@ private:
 
 // The texts a collocate was met in, each once. Most collocates of a run
 // are met in one text only, which is kept in place: only a second text
-// makes a vector.
+// makes a vector. The last text is kept in place too, so that a word met
+// again in the text it was last met in reads nothing beyond its record.
 class TTextsMet {
 public:
     std::size_t size() const { return has_first_ ? 1 + others_.size() : 0; }
@@ -143,40 +145,52 @@ public:
     void Merge(const TTextsMet& later);
 
 private:
-    std::int32_t Last() const { return others_.empty() ? first_ : others_.back(); }
     std::vector<std::int32_t> All() const;
 
-    bool has_first_ = false;
-    std::int32_t first_ = 0;           // the lowest text
     std::vector<std::int32_t> others_; // the others, ascending
+    std::int32_t first_ = 0;           // the lowest text
+    std::int32_t last_ = 0;            // the highest text
+    bool has_first_ = false;
 };
 
-// One collocate as counted. The texts are UTF-16 here; they take the list's
-// width when the record becomes a row.
-struct TCollocTreeRec {
-    std::u16string wd;
-    std::u16string prefix_or_tag;
-    std::u16string suffix;
-    UnicodeString search_w;
+// One collocate as counted, as its row is made from it. The texts are
+// UTF-16 here; they take the list's width when the record becomes a row.
+struct TCollocTreeRow {
+    std::u16string_view wd;
+    std::u16string_view prefix_or_tag;
+    std::u16string_view search_w;
     std::int32_t tag_number_1Based = 0;
     std::int32_t s_w_number = 0;
-    TTextsMet textnumbers;
-    // By position, in the counting tree's blocks of counts.
-    std::span<std::int32_t> freqs;
+    std::size_t n_texts = 0;
+    // By position.
+    std::span<const std::int32_t> freqs;
     bool ignore_freq = false;
     bool is_lemmatised = false;
     bool is_seed = false;
 };
 
 // The key of a collocate being looked up, so that a word already counted
-// costs no allocation.
+// costs no allocation. The tag or prefix and the search word are given by
+// their numbers in the tree (TCollocateTree::TextNumber), which stand for
+// their texts: a line's search word is then hashed and compared once a
+// line, not once a word.
 struct TCollocTreeKey {
     std::u16string_view wd;
-    std::u16string_view prefix_or_tag;
+    std::uint32_t prefix_or_tag = 0;
     std::int32_t s_w_number = 0;
-    std::u16string_view search_w;
+    std::uint32_t search_w = 0;
     // Placeholders sort after a word spelt the same, which stays a word.
     bool seed = false;
+};
+
+// A word of a line to count: at freqs index `index`, a new key making a
+// record with the rest.
+struct TCollocTreeWord {
+    TCollocTreeKey key;
+    std::int32_t tag_number_1Based = 0;
+    std::int32_t index = 0;
+    bool is_lemmatised = false;
+    bool ignore_freq = false;
 };
 
 // Keys in order: word, then tag or prefix, each ordinally; without merging,
@@ -193,51 +207,108 @@ public:
     TCollocateTree& operator=(const TCollocateTree&) = delete;
 
     void Seed_Tree();
-    // One word at freqs index `index` of text `textnum`: a new key makes a
-    // record, a key met before counts 1 more there.
-    void CountWord(const TCollocTreeKey& key, std::int32_t tag_number_1Based, std::int32_t textnum,
-                   std::int32_t index, bool is_lemmatised, bool ignore_freq);
+    // The tree's number of a tag, prefix or search word text: the same for
+    // the same text, 0 for the empty one.
+    std::uint32_t TextNumber(std::u16string_view text);
+    // The words of a line of text `textnum`, in turn: a new key makes a
+    // record, a key met before counts 1 more at the word's index. Their
+    // places in the index, then their records, are asked of memory for all
+    // the words before the first is counted, so that their waits overlap.
+    void CountLineWords(std::span<const TCollocTreeWord> words, std::int32_t textnum);
     // Adds the counts of a tree counted over later lines with the same
     // settings; a key met here keeps what it was first met with. Leaves
     // `later` empty.
     void MergeFrom(TCollocateTree& later);
     // Each record that `wanted` keeps (seeds included), in key order; only
     // those are ordered.
-    void Do_In_Order(const std::function<bool(const TCollocTreeRec&)>& wanted,
-                     const std::function<void(TCollocTreeRec&)>& visit) const;
+    void Do_In_Order(const std::function<bool(const TCollocTreeRow&)>& wanted,
+                     const std::function<void(const TCollocTreeRow&)>& visit) const;
     std::int32_t counter() const { return static_cast<std::int32_t>(count_); }
     bool merge_sws_for_collocs() const { return merge_; }
     std::int32_t positions() const { return positions_; }
 
 private:
-    static TCollocTreeKey KeyOf(const TCollocTreeRec& r);
+    // The counts of a record sit in the record itself when the span is as
+    // narrow as usual, so that counting a word met before reads and writes
+    // one pair of cache lines; a wider span keeps them in blocks beside.
+    static constexpr std::size_t kNearCounts = 12;
+    struct alignas(64) TRecord {
+        const char16_t* wd = nullptr; // in the tree's blocks of words
+        std::uint32_t wd_length = 0;
+        std::uint32_t prefix_or_tag = 0;
+        std::uint32_t search_w = 0;
+        std::int32_t s_w_number = 0;
+        std::int32_t tag_number_1Based = 0;
+        bool ignore_freq = false;
+        bool is_lemmatised = false;
+        bool is_seed = false;
+        TTextsMet textnumbers;
+        std::int32_t* far_counts = nullptr;
+        std::int32_t near_counts[kNearCounts] = {};
+    };
+    static_assert(sizeof(TRecord) == 128, "a record is one pair of cache lines");
+
+    void CountWord(const TCollocTreeWord& word, std::uint32_t hash, std::int32_t textnum);
+    TCollocTreeKey KeyOf(const TRecord& r) const;
+    TCollocTreeRow RowOf(const TRecord& r) const;
+    // The counts of a record, in it or beside it.
+    template <class Record> static auto CountsOf(Record& r, std::int32_t positions) {
+        const auto n = static_cast<std::size_t>(positions);
+        return std::span(n <= kNearCounts ? r.near_counts : r.far_counts, n);
+    }
+    std::span<std::int32_t> Counts(TRecord& r) const { return CountsOf(r, positions_); }
+    std::span<const std::int32_t> Counts(const TRecord& r) const { return CountsOf(r, positions_); }
     // The hash of what the key order compares.
     std::uint32_t KeyHash(const TCollocTreeKey& key) const;
+    bool SameKey(const TRecord& r, const TCollocTreeKey& key) const;
     // The record of the key, nullptr when there is none.
-    TCollocTreeRec* Lookup(const TCollocTreeKey& key, std::uint32_t hash) const;
+    TRecord* Lookup(const TCollocTreeKey& key, std::uint32_t hash) const;
     // The record of number n.
-    TCollocTreeRec& Record(std::uint32_t n) const { return blocks_[n / kBlockRecords][n % kBlockRecords]; }
-    // A new, empty record after the others, found from then on by the hash
-    // of the key it is given.
-    TCollocTreeRec& NewRecord(std::uint32_t hash);
-    // Room for a record's n counts, all 0.
-    std::span<std::int32_t> NewCounts(std::size_t n);
+    TRecord& Record(std::uint32_t n) const { return blocks_[n / kBlockRecords][n % kBlockRecords]; }
+    // A new record after the others with the key's word, numbers and room
+    // for its counts, all 0; found from then on by the hash.
+    TRecord& NewRecord(const TCollocTreeKey& key, std::uint32_t hash);
+    void Clear();
 
-    // Records are made a block at a time: a run meets a new collocate on
-    // nearly every line, and each would cost an allocation of its own.
+    // Room taken a block at a time, which stays where it is while the
+    // blocks live: a run meets a new collocate on nearly every line, and
+    // each would cost an allocation of its own.
+    template <class T, std::size_t kBlock> class TBlocksOf {
+    public:
+        // Room for n units, all 0.
+        T* Take(std::size_t n) {
+            if (n > left_) {
+                const std::size_t block = std::max(n, kBlock);
+                blocks_.push_back(std::make_unique<T[]>(block));
+                next_ = blocks_.back().get();
+                left_ = block;
+            }
+            T* room = next_;
+            next_ += n;
+            left_ -= n;
+            return room;
+        }
+
+    private:
+        std::vector<std::unique_ptr<T[]>> blocks_;
+        T* next_ = nullptr;
+        std::size_t left_ = 0;
+    };
+
+    // Records are made a block at a time too.
     static constexpr std::uint32_t kBlockRecords = 256;
-    // Their counts likewise, in blocks of at least this many.
-    static constexpr std::size_t kBlockCounts = 4096;
 
     bool merge_;
     std::int32_t positions_;
     // The records by number, in the order first met.
-    std::vector<std::unique_ptr<TCollocTreeRec[]>> blocks_;
+    std::vector<std::unique_ptr<TRecord[]>> blocks_;
     std::uint32_t count_ = 0;
-    std::vector<std::unique_ptr<std::int32_t[]>> count_blocks_;
-    std::int32_t* next_count_ = nullptr;
-    std::size_t counts_left_ = 0;
+    TBlocksOf<char16_t, 16384> words_;
+    TBlocksOf<std::int32_t, 4096> wide_counts_;
     TOpenHashIndex index_;
+    // The texts of the numbers, and their index.
+    std::vector<std::u16string> texts_;
+    TOpenHashIndex text_index_;
 };
 
 // ===========================================================================

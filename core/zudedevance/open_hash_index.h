@@ -35,6 +35,13 @@ public:
         }
     }
 
+    // Asks memory for the slot where a look-up of the hash starts, so that
+    // the look-ups of several keys wait for memory together.
+    void Prefetch(std::uint32_t hash) const {
+        if (!slots_.empty())
+            __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
+    }
+
     // Adds a number that Find did not find under the hash.
     void Add(std::uint32_t hash, std::uint32_t number) {
         // At most three slots in four in use, so that probes stay short.

@@ -66,7 +66,7 @@ std::int32_t TLineWords::Take(const TTindralEntryRec& rec, TZudedevance_span fir
     if (!uses_lemmas_) {
         std::int64_t low = INT64_MAX, high = 0;
         for (std::int32_t span = first; span <= last; ++span) {
-            const TSortInfoRec pos = GetSortPosition(rec, span);
+            const TSortInfoRec pos = SortPositionOfWord(rec, span);
             if (pos.coll_length <= 0)
                 continue;
             const std::int64_t start = std::int64_t{rec.midpoint} + pos.start_position;
@@ -123,20 +123,23 @@ TLineWords::TWord TLineWords::At(TZudedevance_span span, std::int32_t line_lengt
         return result;
     // A stored text ends at its first zero. The word is sized once and
     // filled, rather than grown a unit at a time.
-    const std::ptrdiff_t unit = wide_ ? sizeof(char16_t) : 1;
-    const std::size_t units = LengthUpTo(static_cast<const char*>(line_.conc_line) + start * unit, wide_,
-                                         static_cast<std::size_t>(std::max(end - start, 0)));
+    const auto most = static_cast<std::size_t>(std::max(end - start, 0));
     if (wide_) {
-        word_.assign(static_cast<const char16_t*>(line_.conc_line) + start, units);
+        word_.assign(static_cast<const char16_t*>(line_.conc_line) + start,
+                     LengthUpTo(static_cast<const char16_t*>(line_.conc_line) + start, true, most));
     } else {
-        const auto* line = static_cast<const unsigned char*>(line_.conc_line);
-        word_.resize(units);
+        // Measured and widened in one pass: a word is a few characters,
+        // shorter than a call to measure it would pay for.
+        const auto* line = static_cast<const unsigned char*>(line_.conc_line) + start;
+        word_.resize(most);
         char16_t* out = word_.data();
         unsigned char seen = 0;
-        for (std::size_t i = 0; i < word_.size(); ++i) {
-            seen |= line[start + i];
-            out[i] = line[start + i];
+        std::size_t units = 0;
+        for (; units < most && line[units] != 0; ++units) {
+            seen |= line[units];
+            out[units] = line[units];
         }
+        word_.resize(units);
         if (seen >= 0x80 || !ascii_kept_)
             word_ = AsStored(word_);
     }

@@ -350,6 +350,88 @@ TEST_F(CollocateListTest, ALongListCountedOnThreadsSavesAsOnOneThread) {
     }
 }
 
+// Each part of a long list counted on threads numbers the tags and search
+// words it meets in the order it meets them. The first part here meets only
+// "dog" with its R1 word tagged <B>, the later ones "cat" with <A> first:
+// every count still joins the rows of its own tag and search word.
+TEST_F(CollocateListTest, APartMeetingTagsAndSearchWordsInAnotherOrderJoinsTheirOwnRows) {
+    holder.sws->AddedSearchWords(u"cat");
+    holder.sws->AddedSearchWords(u"dog");
+    holder.tags.resize(2);
+    holder.tags[0].tag = u"<A>";
+    holder.tags[1].tag = u"<B>";
+    constexpr int kLines = 20000;
+    std::int32_t dogs = 0;
+    for (int i = 0; i < kLines; ++i) {
+        const bool dog = i < kLines / 4 || i % 4 == 1;
+        dogs += dog ? 1 : 0;
+        AddLine({{u"the"}, {dog ? u"dog" : u"cat"}, {u"ran"}}, 1, dog ? 1 : 0, 1 + i / 100);
+        TTagPositionsList* tags = new TTagPositionsList;
+        tags->Add(TTagPositionRec{3, 2, {0, 0}, static_cast<std::int16_t>(dog ? 2 : 1), {0, 0}});
+        tags->extrainfo.tag_sort_numbers_1Based[span_R01 - span_L05] = 1;
+        lines->Entry(lines->Count() - 1)->fData.tag_positions_in_line = tags;
+    }
+    const auto total_of = [&](const UnicodeString& word, const UnicodeString& tag) {
+        std::int32_t total = 0;
+        for (std::int32_t i = 0; i < collocates->Count(); ++i)
+            if (collocates->Entry(i)->MainWordOnly() == word && collocates->Entry(i)->MainWordPrefix() == tag)
+                total += collocates->Entry(i)->data.main.total;
+        return total;
+    };
+    for (const bool merge : {false, true}) {
+        SCOPED_TRACE(merge);
+        holder.settings.merge_sws_for_collocs = merge;
+        std::string saved[2];
+        for (const std::int32_t threads : {1, 4}) {
+            SCOPED_TRACE(threads);
+            ASSERT_TRUE(ComputeCollocatesOfLines(*lines, *collocates, threads));
+            EXPECT_EQ(total_of(u"RAN", u"<B>"), dogs);
+            EXPECT_EQ(total_of(u"RAN", u"<A>"), kLines - dogs);
+            EXPECT_EQ(total_of(u"THE", u""), kLines);
+            TMemoryStream stream;
+            ASSERT_TRUE(collocates->SaveToStream(stream));
+            saved[threads == 1 ? 0 : 1].assign(static_cast<const char*>(stream.Memory()),
+                                               static_cast<std::size_t>(stream.Size()));
+        }
+        EXPECT_TRUE(saved[0] == saved[1]);
+    }
+}
+
+// A span wider than most: 17 positions, from L8 to R8, each with a word of
+// its own on every line, counted at its place on one thread and on several.
+TEST_F(CollocateListTest, AWideSpanCountsEachPositionInItsPlaceOnOneThreadAndOnSeveral) {
+    holder.settings.colloc_horizons = Tdouble_smallint{8, 8};
+    static const char16_t* const kWords[] = {u"a", u"b", u"c", u"d", u"e", u"f", u"g", u"h", u"i",
+                                             u"j", u"k", u"l", u"m", u"n", u"o", u"p", u"q"};
+    constexpr int kLines = 20000;
+    std::vector<W> words;
+    for (const char16_t* word : kWords)
+        words.push_back({word});
+    for (int i = 0; i < kLines; ++i)
+        AddLine(words, 8, 0, 1 + i / 100);
+    std::string saved[2];
+    for (const std::int32_t threads : {1, 4}) {
+        SCOPED_TRACE(threads);
+        ASSERT_TRUE(ComputeCollocatesOfLines(*lines, *collocates, threads));
+        ASSERT_EQ(collocates->setting_of_spans.rightmost - collocates->setting_of_spans.leftmost + 1, 17);
+        for (std::size_t k = 0; k < std::size(kWords); ++k) {
+            const UnicodeString word(1, static_cast<char16_t>(u'A' + k));
+            SCOPED_TRACE(k);
+            const TCollocateEntry* row = Row(word);
+            ASSERT_NE(row, nullptr);
+            EXPECT_EQ(row->data.main.total, kLines);
+            EXPECT_EQ(CountAt(word, collocates->setting_of_spans.leftmost + static_cast<std::int32_t>(k)),
+                      kLines);
+            EXPECT_EQ(row->data.main.n_texts, kLines / 100);
+        }
+        TMemoryStream stream;
+        ASSERT_TRUE(collocates->SaveToStream(stream));
+        saved[threads == 1 ? 0 : 1].assign(static_cast<const char*>(stream.Memory()),
+                                           static_cast<std::size_t>(stream.Size()));
+    }
+    EXPECT_TRUE(saved[0] == saved[1]);
+}
+
 // Lines whose R1 words are distinct, fed in ascending or descending order of
 // those words: the rows are the same, and no order defeats the count.
 TEST_F(CollocateListTest, ManyDistinctWordsInOrderCountAsAnyOther) {
@@ -857,6 +939,30 @@ TEST(CollocateTextsMet, CountEachTextOnceInAnyOrderAndAcrossMergedParts) {
             first.Merge(later);
             EXPECT_EQ(first.size(), distinct) << testing::PrintToString(texts) << " split at " << split;
         }
+    }
+}
+
+// Texts met again after the parts they were counted in are merged, from
+// two later parts one after the other, count no more: the text last met
+// that the texts keep beside them follows every merge.
+TEST(CollocateTextsMet, TextsMetAgainAfterPartsAreMergedCountNoMore) {
+    const std::vector<std::vector<std::int32_t>> orders = {
+        {1, 2, 5, 3}, {1, 5, 2, 3, 9}, {4, 4, 1, 8, 2, 8}, {6, 3, 9, 1, 2}, {2, 7, 1, 7, 3, 4, 5},
+    };
+    for (const std::vector<std::int32_t>& texts : orders) {
+        const std::size_t distinct = std::set<std::int32_t>(texts.begin(), texts.end()).size();
+        for (std::size_t one = 0; one <= texts.size(); ++one)
+            for (std::size_t two = one; two <= texts.size(); ++two) {
+                TTextsMet first, middle, last;
+                for (std::size_t k = 0; k < texts.size(); ++k)
+                    (k < one ? first : (k < two ? middle : last)).Add(texts[k]);
+                first.Merge(middle);
+                first.Merge(last);
+                for (const std::int32_t text : texts)
+                    first.Add(text);
+                EXPECT_EQ(first.size(), distinct)
+                    << testing::PrintToString(texts) << " split at " << one << " and " << two;
+            }
     }
 }
 
