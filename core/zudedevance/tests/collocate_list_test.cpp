@@ -132,6 +132,12 @@ protected:
             return 0;
         return row->data.main.freqs[static_cast<std::size_t>(k)];
     }
+    // The list as it saves; empty, with a failure noted, when it cannot.
+    std::string SavedCollocates() const {
+        TMemoryStream stream;
+        EXPECT_TRUE(collocates->SaveToStream(stream));
+        return {static_cast<const char*>(stream.Memory()), static_cast<std::size_t>(stream.Size())};
+    }
 
     test_support::TZudedevancerSettings shared;
     TListsHolder holder;
@@ -339,10 +345,7 @@ TEST_F(CollocateListTest, ALongListCountedOnThreadsSavesAsOnOneThread) {
             std::string saved[2];
             for (const std::int32_t threads : {1, 4}) {
                 ASSERT_TRUE(ComputeCollocatesOfLines(*lines, *collocates, threads));
-                TMemoryStream stream;
-                ASSERT_TRUE(collocates->SaveToStream(stream));
-                saved[threads == 1 ? 0 : 1].assign(static_cast<const char*>(stream.Memory()),
-                                                   static_cast<std::size_t>(stream.Size()));
+                saved[threads == 1 ? 0 : 1] = SavedCollocates();
             }
             EXPECT_GT(collocates->Count(), 10);
             EXPECT_TRUE(saved[0] == saved[1]);
@@ -388,10 +391,7 @@ TEST_F(CollocateListTest, APartMeetingTagsAndSearchWordsInAnotherOrderJoinsTheir
             EXPECT_EQ(total_of(u"RAN", u"<B>"), dogs);
             EXPECT_EQ(total_of(u"RAN", u"<A>"), kLines - dogs);
             EXPECT_EQ(total_of(u"THE", u""), kLines);
-            TMemoryStream stream;
-            ASSERT_TRUE(collocates->SaveToStream(stream));
-            saved[threads == 1 ? 0 : 1].assign(static_cast<const char*>(stream.Memory()),
-                                               static_cast<std::size_t>(stream.Size()));
+            saved[threads == 1 ? 0 : 1] = SavedCollocates();
         }
         EXPECT_TRUE(saved[0] == saved[1]);
     }
@@ -424,10 +424,7 @@ TEST_F(CollocateListTest, AWideSpanCountsEachPositionInItsPlaceOnOneThreadAndOnS
                       kLines);
             EXPECT_EQ(row->data.main.n_texts, kLines / 100);
         }
-        TMemoryStream stream;
-        ASSERT_TRUE(collocates->SaveToStream(stream));
-        saved[threads == 1 ? 0 : 1].assign(static_cast<const char*>(stream.Memory()),
-                                           static_cast<std::size_t>(stream.Size()));
+        saved[threads == 1 ? 0 : 1] = SavedCollocates();
     }
     EXPECT_TRUE(saved[0] == saved[1]);
 }
