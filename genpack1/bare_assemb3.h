@@ -99,10 +99,12 @@ void CountTextUnitsInBuffer(int32_t count, const uint16_t* classes_at, const uin
 // there is none before. Only where Has256BitVectors().
 int32_t FindEitherByteBy32(const char* text, char a, char b, int32_t& from, int32_t end);
 
-// The first position in [from, end) whose code unit is a or b (a byte text's
-// units read as 0 to 255), or -1. Scans sixteen bytes at a time where it can,
-// so that the passes over a text skip fast over what they need not touch.
-inline int32_t FindEitherUnit(const char16_t* text, char16_t a, char16_t b, int32_t from, int32_t end) {
+// The first position in [from, end) of 16-bit units (UTF-16 text, or the
+// kinds laid over a text) whose unit is a or b, or -1. Scans sixteen units at
+// a time where it can, so that the passes over a text skip fast over what
+// they need not touch.
+template <class U> int32_t FindEitherUnitOf16(const U* text, U a, U b, int32_t from, int32_t end) {
+    static_assert(sizeof(U) == 2);
     int32_t i = from;
 #if defined(__SSE2__)
     const __m128i wa = _mm_set1_epi16(static_cast<short>(a)), wb = _mm_set1_epi16(static_cast<short>(b));
@@ -127,6 +129,11 @@ inline int32_t FindEitherUnit(const char16_t* text, char16_t a, char16_t b, int3
         if (text[i] == a || text[i] == b)
             return i;
     return -1;
+}
+// The first position in [from, end) whose code unit is a or b (a byte text's
+// units read as 0 to 255), or -1.
+inline int32_t FindEitherUnit(const char16_t* text, char16_t a, char16_t b, int32_t from, int32_t end) {
+    return FindEitherUnitOf16(text, a, b, from, end);
 }
 inline int32_t FindEitherUnit(const char* text, char16_t a, char16_t b, int32_t from, int32_t end) {
     // A unit above 255 never occurs in a byte text.

@@ -4,6 +4,7 @@
 #include "genpack1/My_TMSStyleBase.h"
 #include "genpack1/Pointer_utils.h"
 #include "genpack1/TMS_utils.h"
+#include "genpack1/bare_assemb3.h"
 #include "platform/win/char_classes.h"
 
 #include <algorithm>
@@ -68,25 +69,9 @@ void PutChar(void* text, int32_t i, char16_t c, bool wide) {
 }
 
 // Whether any of the first n kinds is `kind`. Most lines hold no markup:
-// looked for without a branch, the kinds are passed over many at a time.
+// the kinds are passed over many at a time.
 bool AnyKindIs(const uint16_t* kinds, int32_t n, uint16_t kind) {
-    int32_t i = 0;
-    unsigned any = 0;
-#if defined(__SSE2__)
-    // Sixteen kinds a step, their 16-bit compares kept as they are.
-    const __m128i sought = _mm_set1_epi16(static_cast<short>(kind));
-    __m128i met = _mm_setzero_si128();
-    for (; i + 16 <= n; i += 16) {
-        const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kinds + i));
-        const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kinds + i + 8));
-        met =
-            _mm_or_si128(met, _mm_or_si128(_mm_cmpeq_epi16(first, sought), _mm_cmpeq_epi16(second, sought)));
-    }
-    any = static_cast<unsigned>(_mm_movemask_epi8(met));
-#endif
-    for (; i < n; ++i)
-        any |= static_cast<unsigned>(kinds[i] == kind);
-    return any != 0;
+    return FindEitherUnitOf16(kinds, kind, kind, 0, n) >= 0;
 }
 
 // The index of the first of the kPlainBlock kinds from `kinds` on that
