@@ -1244,14 +1244,14 @@ struct TLineCounter {
         const std::uint8_t stop = settings.collocates_stop_at;
         std::int32_t first = span_Centre;
         while (first > leftmost) {
-            const TSortInfoRec prev = SortPositionOfWord(entry.fData, first - 1);
+            const TSortInfoRec prev = GetSortPosition(entry.fData, first - 1);
             if (prev.coll_length <= 0 || (stop != coll_stop_none && prev.barrier >= stop))
                 break;
             --first;
         }
         std::int32_t last = span_Centre;
         while (last < rightmost) {
-            const TSortInfoRec here = SortPositionOfWord(entry.fData, last);
+            const TSortInfoRec here = GetSortPosition(entry.fData, last);
             if (here.coll_length <= 0 || (stop != coll_stop_none && here.barrier >= stop))
                 break;
             ++last;

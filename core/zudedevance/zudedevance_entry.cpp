@@ -758,9 +758,7 @@ bool TZudedevanceEntry::ReadBody(TStream& stream) {
 // ===========================================================================
 // Helpers on a line record
 
-TSortInfoRec GetSortPosition(const TTindralEntryRec& rec, std::int32_t position) {
-    if (position >= span_L05 && position <= span_R05)
-        return rec.fixed_sort_positions[position - span_L05];
+TSortInfoRec OuterSortPosition(const TTindralEntryRec& rec, std::int32_t position) {
     const TOuterSortPositions* outer = rec.outer_positions;
     if (outer == nullptr)
         return TSortInfoRec{};

@@ -441,8 +441,18 @@ private:
 // ===========================================================================
 // Helpers on a line record
 
-// The record of a span position; all zero when there is none.
-TSortInfoRec GetSortPosition(const TTindralEntryRec& rec, std::int32_t position);
+// The record of a position beyond L05 or R05; all zero when there is none.
+TSortInfoRec OuterSortPosition(const TTindralEntryRec& rec, std::int32_t position);
+// The record of a span position; all zero when there is none. The spans
+// nearest the hit are read where the record holds them, in line: the loops
+// that read the words of every line ask for them, and a packed record
+// returned from a call is taken apart byte by byte and read back whole,
+// which stalls every call.
+inline TSortInfoRec GetSortPosition(const TTindralEntryRec& rec, std::int32_t position) {
+    if (position >= span_L05 && position <= span_R05)
+        return rec.fixed_sort_positions[static_cast<std::size_t>(position - span_L05)];
+    return OuterSortPosition(rec, position);
+}
 // The leftmost or rightmost position stored.
 std::int32_t OuterSpanPosition(const TTindralEntryRec& rec, bool left);
 // From 50 outwards up to the limit, stopping before an empty word or, with a

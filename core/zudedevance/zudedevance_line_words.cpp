@@ -66,7 +66,7 @@ std::int32_t TLineWords::Take(const TTindralEntryRec& rec, TZudedevance_span fir
     if (!uses_lemmas_) {
         std::int64_t low = INT64_MAX, high = 0;
         for (std::int32_t span = first; span <= last; ++span) {
-            const TSortInfoRec pos = SortPositionOfWord(rec, span);
+            const TSortInfoRec pos = GetSortPosition(rec, span);
             if (pos.coll_length <= 0)
                 continue;
             const std::int64_t start = std::int64_t{rec.midpoint} + pos.start_position;

@@ -490,7 +490,7 @@ bool TZudedevanceList::CollocateWordBounds(const TTindralEntryRec& rec, TZudedev
                                            std::int32_t& tag_number) const {
     tag_number = 0;
     const bool wide = IsTextFormatUnicode();
-    const TSortInfoRec pos = SortPositionOfWord(rec, span);
+    const TSortInfoRec pos = GetSortPosition(rec, span);
     start = rec.midpoint + pos.start_position;
     end = start + pos.coll_length;
     if (!rec.conc_line || pos.coll_length <= 0 || end >= line_length || start < 0)

@@ -85,16 +85,6 @@ struct TCollocateWordAtSpanRec {
     void* tag_text = nullptr;
 };
 
-// The record of a span position as GetSortPosition gives it, for the loops
-// that read the words of every line: the spans nearest the hit are read
-// where the record holds them. A packed record returned from a call is
-// taken apart byte by byte and read back whole, which stalls every call.
-inline TSortInfoRec SortPositionOfWord(const TTindralEntryRec& rec, std::int32_t span) {
-    if (span >= span_L05 && span <= span_R05)
-        return rec.fixed_sort_positions[static_cast<std::size_t>(span - span_L05)];
-    return GetSortPosition(rec, span);
-}
-
 class TZudedevanceList : public TKNEldestSister {
 public:
     // Made through CreateKNList<TZudedevanceList>(holder, signature, grid kind).
