@@ -346,10 +346,10 @@ void T_WholeDevodoreHolder::TThreadedCount::FinishWorker(TCountWorker& w) {
     // The table of words already counted only speeds up counting: let go
     // now, its memory is not held while the others count their last texts
     // and the trees are merged. The walk for the merge runs here, beside
-    // the other workers' walks. Its pages go back to the system, which the
-    // thread's heap would keep for allocations no longer coming.
+    // the other workers' walks. The heaps are trimmed once, after the
+    // merge: a trim here would stop every thread still counting for the
+    // flush of the pages it hands back, once per worker.
     w.tree->ReleaseWordCache();
-    GiveFreedHeapPagesBack();
     try {
         w.words = w.tree->WordsInOrder();
         w.words_gathered = true;

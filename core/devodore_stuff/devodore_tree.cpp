@@ -430,6 +430,7 @@ void* TBlockArena::Take(std::size_t n, std::size_t align) {
     if (fBlocks.empty() || at + n > fSize) {
         const std::size_t size = std::max(fBlockBytes, (n + 7) & ~std::size_t{7});
         fBlocks.push_back(std::make_unique_for_overwrite<std::uint64_t[]>(size / 8));
+        fBlockBytes = std::min(fBlockBytes * 2, fFirstBlockBytes * kGrowth);
         fSize = size;
         at = 0;
     }
@@ -447,6 +448,7 @@ void TBlockArena::Clear() {
     std::vector<std::unique_ptr<std::uint64_t[]>>().swap(fBlocks);
     fUsed = 0;
     fSize = 0;
+    fBlockBytes = fFirstBlockBytes;
 }
 
 void TDevodoreTree::KeepWordText(Devodore_tree_rec& rec, const void* word, bool wide) {
@@ -482,12 +484,12 @@ Devodore_tree_rec* TDevodoreTree::NewRecord() {
         rec->w = nullptr;
         return rec;
     }
-    if (fSlabUsed == kRecordsPerSlab) {
-        fSlabs.push_back(std::make_unique<Devodore_tree_rec[]>(kRecordsPerSlab));
+    if (fSlabs.empty() || fSlabUsed == RecordsInSlab(fSlabs.size() - 1)) {
+        fSlabs.push_back(std::make_unique<Devodore_tree_rec[]>(RecordsInSlab(fSlabs.size())));
         fSlabUsed = 0;
     }
     Devodore_tree_rec* rec = &fSlabs.back()[fSlabUsed++];
-    rec->number = static_cast<std::uint32_t>((fSlabs.size() - 1) * kRecordsPerSlab + fSlabUsed);
+    rec->number = ++fRecordsMade;
     return rec;
 }
 
@@ -608,7 +610,7 @@ inline __attribute__((always_inline)) void TDevodoreTree::FoundAgain(Devodore_tr
 void TDevodoreTree::AppendRecordsOutOfTree(std::vector<Devodore_tree_rec*>& records) const {
     records.reserve(records.size() + fOutOfTreeCount);
     for (std::size_t s = 0; s < fSlabs.size(); ++s) {
-        const std::size_t used = s + 1 == fSlabs.size() ? fSlabUsed : kRecordsPerSlab;
+        const std::size_t used = s + 1 == fSlabs.size() ? fSlabUsed : RecordsInSlab(s);
         for (std::size_t k = 0; k < used; ++k)
             if (fSlabs[s][k].out_of_tree)
                 records.push_back(&fSlabs[s][k]);

@@ -172,9 +172,12 @@ private:
 
 // Texts and counts laid end to end in large blocks: a part kept until all
 // go together costs no allocation of its own and no allocator's header.
+// Each block is twice the one before, up to kGrowth times the first: a
+// tree of tens of thousands of words takes a few blocks, not dozens, and
+// a thread's heap is not grown again for each of them.
 class TBlockArena {
 public:
-    explicit TBlockArena(std::size_t block_bytes) : fBlockBytes(block_bytes) {}
+    explicit TBlockArena(std::size_t block_bytes) : fFirstBlockBytes(block_bytes), fBlockBytes(block_bytes) {}
     // n bytes, not cleared, starting on a multiple of align (a power of two
     // no larger than 8).
     void* Take(std::size_t n, std::size_t align);
@@ -184,7 +187,9 @@ public:
     void Clear();
 
 private:
-    std::size_t fBlockBytes;
+    static constexpr std::size_t kGrowth = 16;
+    std::size_t fFirstBlockBytes;
+    std::size_t fBlockBytes; // of the next block
     std::vector<std::unique_ptr<std::uint64_t[]>> fBlocks;
     std::size_t fUsed = 0; // bytes of the last block in use
     std::size_t fSize = 0; // bytes of the last block
@@ -523,9 +528,19 @@ private:
         std::int32_t tag_chars = 0;
         std::uint16_t tag_number = 0;
     };
-    static constexpr std::size_t kRecordsPerSlab = 512;
+    // Each slab holds twice the records of the one before, up to
+    // kMostRecordsPerSlab: a worker's tens of thousands of word types take a
+    // few slabs, and its heap grows a few times rather than a hundred, each
+    // growth holding up the page faults of every other thread.
+    static constexpr std::size_t kFirstRecordsPerSlab = 512;
+    static constexpr std::size_t kMostRecordsPerSlab = 16384;
+    static std::size_t RecordsInSlab(std::size_t slab) {
+        return slab >= 5 ? kMostRecordsPerSlab : kFirstRecordsPerSlab << slab;
+    }
+    static_assert(kFirstRecordsPerSlab << 5 == kMostRecordsPerSlab);
     std::vector<std::unique_ptr<Devodore_tree_rec[]>> fSlabs;
-    std::size_t fSlabUsed = kRecordsPerSlab;   // records handed out of the last slab
+    std::size_t fSlabUsed = 0;                 // records handed out of the last slab
+    std::uint32_t fRecordsMade = 0;            // records handed out of all slabs
     Devodore_tree_rec* fFreeRecords = nullptr; // taken back, linked through w
     std::vector<TCachedWord> fCache;           // open addressing, a power of two in size
     std::size_t fCacheUsed = 0;
