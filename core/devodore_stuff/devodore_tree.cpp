@@ -1553,7 +1553,10 @@ void SortByLeadingUnits(std::vector<Devodore_tree_rec*>::iterator first,
     keyed.reserve(static_cast<std::size_t>(last - first));
     for (auto it = first; it != last; ++it)
         keyed.push_back({LeadingKeyOf(static_cast<const U*>((*it)->w)), *it});
+    // The records are read only for words alike in their keys.
     std::sort(keyed.begin(), keyed.end(), [](const TKeyed& a, const TKeyed& b) {
+        if (a.key != b.key)
+            return a.key < b.key;
         return CompareWordsByKeys<U>(a.key, a.rec->w, b.key, b.rec->w) < 0;
     });
     if (keys != nullptr)
