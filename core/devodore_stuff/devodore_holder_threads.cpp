@@ -86,6 +86,9 @@ struct T_WholeDevodoreHolder::TCountWorker {
     std::unique_ptr<T_WholeDevodoreHolder> holder;
     std::unique_ptr<TDevodoreTree> tree;
     std::vector<Devodore_tree_rec*> words;
+    // The words' leading keys, which the merge compares in place of the
+    // words; none when they do not order the words.
+    std::vector<TLeadingKey> keys;
     bool words_gathered = false;
 };
 
@@ -94,6 +97,9 @@ namespace {
 // Texts a worker may count ahead of the text being taken, per worker: the
 // outcomes waiting stay few.
 constexpr std::int32_t kTextsAheadPerWorker = 8;
+
+// How far ahead in each tree's words the merge asks for their records.
+constexpr std::size_t kRecordsAhead = 8;
 
 // The running mean and sum of squared deviations, as the tree keeps them.
 void AddStep(TText_stats_rec& s, double x) {
@@ -223,12 +229,13 @@ private:
     // The trees' words in order, one list per tree, and places in them.
     using TWordLists = std::vector<const std::vector<Devodore_tree_rec*>*>;
     using TWordBounds = std::vector<std::size_t>;
+    class TCommonOrder;
     // Where the stretches of the common order begin in each list: the
     // first cut at the lists' starts, the last at their ends.
-    std::vector<TWordBounds> StretchCuts(const TWordLists& words, std::int32_t stretches);
+    std::vector<TWordBounds> StretchCuts(const TCommonOrder& order, std::int32_t stretches);
     // The words of one stretch merged: for each word type its first tree's
     // record, with the counts of the others added to it.
-    std::vector<Devodore_tree_rec*> MergedStretch(const TWordLists& words, const TWordBounds& from,
+    std::vector<Devodore_tree_rec*> MergedStretch(const TCommonOrder& order, const TWordBounds& from,
                                                   const TWordBounds& to);
     void Work(TCountWorker& w);
     // What a worker does when no text is left for it, on its own thread.
@@ -245,6 +252,47 @@ private:
     // The texts handed out to the workers and their tallies, shared
     // between the threads.
     std::unique_ptr<TTextsInTurn<TTextTally>> fTurns;
+};
+
+// The order the trees' words share, the main tree's: word i of list k
+// against word j of list m. When every list has its words' leading keys,
+// in the main tree's form, the keys are compared, which are read side by
+// side, and the words' texts only for words alike in their keys; else the
+// main tree compares the records.
+class T_WholeDevodoreHolder::TThreadedCount::TCommonOrder {
+public:
+    TCommonOrder(TDevodoreTree& tree, const std::vector<std::unique_ptr<TCountWorker>>& workers)
+        : fTree(tree), fWide(tree.TreeInUnicode()) {
+        fKeyed = !tree.ATextHasTags;
+        for (const auto& w : workers) {
+            fWords.push_back(&w->words);
+            fKeys.push_back(&w->keys);
+            fKeyed = fKeyed && w->keys.size() == w->words.size() && w->tree->TreeInUnicode() == fWide;
+        }
+    }
+    const TWordLists& Words() const { return fWords; }
+    std::int32_t Compare(std::size_t k, std::size_t i, std::size_t m, std::size_t j) const {
+        Devodore_tree_rec* a = (*fWords[k])[i];
+        Devodore_tree_rec* b = (*fWords[m])[j];
+        if (!fKeyed)
+            return fTree.CompareDevodoreTreeItems(a, b);
+        // The records are read only for words alike in keys that do not
+        // hold them whole, which few are.
+        const TLeadingKey& key_a = (*fKeys[k])[i];
+        const TLeadingKey& key_b = (*fKeys[m])[j];
+        if (key_a != key_b)
+            return key_a < key_b ? -1 : 1;
+        if (key_a.HoldsWholeWord(fWide))
+            return 0;
+        return CompareWordsByLeadingKeys(fWide, key_a, a->w, key_b, b->w);
+    }
+
+private:
+    TDevodoreTree& fTree;
+    bool fWide;
+    bool fKeyed = false;
+    TWordLists fWords;
+    std::vector<const std::vector<TLeadingKey>*> fKeys;
 };
 
 bool T_WholeDevodoreHolder::TThreadedCount::GatheredTexts() {
@@ -346,17 +394,18 @@ void T_WholeDevodoreHolder::TThreadedCount::FinishWorker(TCountWorker& w) {
     // The table of words already counted only speeds up counting: let go
     // now, its memory is not held while the others count their last texts
     // and the trees are merged. The walk for the merge runs here, beside
-    // the other workers' walks. Its pages go back to the system, which the
-    // thread's heap would keep for allocations no longer coming.
+    // the other workers' walks. The heaps are trimmed once, after the
+    // merge: a trim here would stop every thread still counting for the
+    // flush of the pages it hands back, once per worker.
     w.tree->ReleaseWordCache();
-    GiveFreedHeapPagesBack();
     try {
-        w.words = w.tree->WordsInOrder();
+        w.words = w.tree->WordsInOrder(&w.keys);
         w.words_gathered = true;
     } catch (...) {
         // Walked again on the interface thread, which meets the fault as a
         // run on one thread would.
         w.words.clear();
+        w.keys.clear();
     }
 }
 
@@ -397,25 +446,24 @@ T_WholeDevodoreHolder::TThreadedCount::NextTally(std::int32_t i, const TYieldHoo
 std::int32_t T_WholeDevodoreHolder::TThreadedCount::MergedWordsIntoRows() {
     // Each tree's words in their order; equal words of several trees are one
     // type, whose counts add up (a text is counted by one tree only).
-    TWordLists words;
     for (auto& w : fWorkers) {
         if (!w->words_gathered) {
-            w->words = w->tree->WordsInOrder();
+            w->words = w->tree->WordsInOrder(&w->keys);
             w->words_gathered = true;
         }
-        words.push_back(&w->words);
         fTree.ATextHasTags = fTree.ATextHasTags || w->tree->ATextHasTags;
         fTree.has_affixes = fTree.has_affixes || w->tree->has_affixes;
     }
     // The common order cut into stretches, merged side by side; the rows
     // are made here, stretch after stretch, in the order one tree's walk
     // makes them.
-    const std::vector<TWordBounds> cuts = StretchCuts(words, static_cast<std::int32_t>(fWorkers.size()));
+    const TCommonOrder order(fTree, fWorkers);
+    const std::vector<TWordBounds> cuts = StretchCuts(order, static_cast<std::int32_t>(fWorkers.size()));
     std::vector<std::vector<Devodore_tree_rec*>> merged(cuts.size() - 1);
     std::vector<std::size_t> stretches(merged.size());
     for (std::size_t j = 0; j < stretches.size(); ++j)
         stretches[j] = j;
-    RunSideBySide(stretches, [&](std::size_t j) { merged[j] = MergedStretch(words, cuts[j], cuts[j + 1]); });
+    RunSideBySide(stretches, [&](std::size_t j) { merged[j] = MergedStretch(order, cuts[j], cuts[j + 1]); });
     // Room for a row per word type at once: grown a quarter at a time, the
     // list would copy its slots over and over.
     std::size_t merged_types = 0;
@@ -438,10 +486,11 @@ std::int32_t T_WholeDevodoreHolder::TThreadedCount::MergedWordsIntoRows() {
 }
 
 std::vector<T_WholeDevodoreHolder::TThreadedCount::TWordBounds>
-T_WholeDevodoreHolder::TThreadedCount::StretchCuts(const TWordLists& words, std::int32_t stretches) {
+T_WholeDevodoreHolder::TThreadedCount::StretchCuts(const TCommonOrder& order, std::int32_t stretches) {
     // The cuts fall before words of the longest list, evenly spaced; each
     // list is cut before its first word not below the cut's word, so that
     // equal words of all trees fall in one stretch.
+    const TWordLists& words = order.Words();
     std::size_t longest = 0;
     for (std::size_t k = 1; k < words.size(); ++k)
         if (words[k]->size() > words[longest]->size())
@@ -450,16 +499,21 @@ T_WholeDevodoreHolder::TThreadedCount::StretchCuts(const TWordLists& words, std:
     std::vector<TWordBounds> cuts;
     cuts.emplace_back(words.size(), 0);
     for (std::int32_t j = 1; j < stretches && n > 0; ++j) {
-        Devodore_tree_rec* at =
-            (*words[longest])[n * static_cast<std::size_t>(j) / static_cast<std::size_t>(stretches)];
+        const std::size_t at = n * static_cast<std::size_t>(j) / static_cast<std::size_t>(stretches);
         TWordBounds cut(words.size());
-        for (std::size_t k = 0; k < words.size(); ++k)
-            cut[k] =
-                static_cast<std::size_t>(std::lower_bound(words[k]->begin(), words[k]->end(), at,
-                                                          [this](Devodore_tree_rec* a, Devodore_tree_rec* b) {
-                                                              return fTree.CompareDevodoreTreeItems(a, b) < 0;
-                                                          }) -
-                                         words[k]->begin());
+        for (std::size_t k = 0; k < words.size(); ++k) {
+            // The first place whose word is not below the cut's word.
+            std::size_t from = 0;
+            std::size_t to = words[k]->size();
+            while (from < to) {
+                const std::size_t mid = from + (to - from) / 2;
+                if (order.Compare(k, mid, longest, at) < 0)
+                    from = mid + 1;
+                else
+                    to = mid;
+            }
+            cut[k] = from;
+        }
         cuts.push_back(std::move(cut));
     }
     TWordBounds last(words.size());
@@ -469,9 +523,10 @@ T_WholeDevodoreHolder::TThreadedCount::StretchCuts(const TWordLists& words, std:
     return cuts;
 }
 
-std::vector<Devodore_tree_rec*> T_WholeDevodoreHolder::TThreadedCount::MergedStretch(const TWordLists& words,
-                                                                                     const TWordBounds& from,
-                                                                                     const TWordBounds& to) {
+std::vector<Devodore_tree_rec*>
+T_WholeDevodoreHolder::TThreadedCount::MergedStretch(const TCommonOrder& order, const TWordBounds& from,
+                                                     const TWordBounds& to) {
+    const TWordLists& words = order.Words();
     std::vector<Devodore_tree_rec*> merged;
     TWordBounds next = from;
     // The trees whose next word is the least one; the first of them keeps
@@ -484,12 +539,12 @@ std::vector<Devodore_tree_rec*> T_WholeDevodoreHolder::TThreadedCount::MergedStr
         for (std::size_t k = 0; k < words.size(); ++k) {
             if (next[k] >= to[k])
                 continue;
-            Devodore_tree_rec* rec = (*words[k])[next[k]];
-            const std::int32_t order = least == nullptr ? -1 : fTree.CompareDevodoreTreeItems(rec, least);
-            if (order < 0) {
-                least = rec;
+            const std::size_t l = least == nullptr ? k : holding_least.front();
+            const std::int32_t below = least == nullptr ? -1 : order.Compare(k, next[k], l, next[l]);
+            if (below < 0) {
+                least = (*words[k])[next[k]];
                 holding_least.assign(1, k);
-            } else if (order == 0) {
+            } else if (below == 0) {
                 holding_least.push_back(k);
             }
         }
@@ -499,6 +554,10 @@ std::vector<Devodore_tree_rec*> T_WholeDevodoreHolder::TThreadedCount::MergedStr
             if ((*words[k])[next[k]] != least)
                 SumCounts(*least, *(*words[k])[next[k]]);
             ++next[k];
+            // The records lie in the order their words were first met, apart
+            // from this order: each is asked of memory a few words ahead.
+            if (next[k] + kRecordsAhead < to[k])
+                __builtin_prefetch((*words[k])[next[k] + kRecordsAhead]);
         }
         merged.push_back(least);
     }
@@ -514,7 +573,14 @@ bool T_WholeDevodoreHolder::TThreadedCount::TurnedTreesToUtf16() {
     for (std::size_t k = 0; k < fWorkers.size(); ++k)
         if (!fWorkers[k]->tree->TreeInUnicode())
             one_byte_trees.push_back(k);
-    RunSideBySide(one_byte_trees, [this](std::size_t k) { fWorkers[k]->tree->TurnToFormOf(fc_UTF16); });
+    // The keys of the words gathered are taken again in UTF-16, which
+    // holds fewer units in a key.
+    RunSideBySide(one_byte_trees, [this](std::size_t k) {
+        TCountWorker& w = *fWorkers[k];
+        w.tree->TurnToFormOf(fc_UTF16);
+        if (w.words_gathered)
+            w.tree->LeadingKeysOf(w.words, w.keys);
+    });
     return true;
 }
 
@@ -522,6 +588,7 @@ void T_WholeDevodoreHolder::TThreadedCount::FreeTreesSideBySide() {
     std::vector<std::thread> freeing;
     for (auto& w : fWorkers) {
         w->words = {};
+        w->keys = {};
         w->words_gathered = false;
         try {
             freeing.emplace_back([&tree = w->tree] {

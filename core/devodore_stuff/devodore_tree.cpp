@@ -430,6 +430,7 @@ void* TBlockArena::Take(std::size_t n, std::size_t align) {
     if (fBlocks.empty() || at + n > fSize) {
         const std::size_t size = std::max(fBlockBytes, (n + 7) & ~std::size_t{7});
         fBlocks.push_back(std::make_unique_for_overwrite<std::uint64_t[]>(size / 8));
+        fBlockBytes = std::min(fBlockBytes * 2, fFirstBlockBytes * kGrowth);
         fSize = size;
         at = 0;
     }
@@ -447,6 +448,7 @@ void TBlockArena::Clear() {
     std::vector<std::unique_ptr<std::uint64_t[]>>().swap(fBlocks);
     fUsed = 0;
     fSize = 0;
+    fBlockBytes = fFirstBlockBytes;
 }
 
 void TDevodoreTree::KeepWordText(Devodore_tree_rec& rec, const void* word, bool wide) {
@@ -482,12 +484,12 @@ Devodore_tree_rec* TDevodoreTree::NewRecord() {
         rec->w = nullptr;
         return rec;
     }
-    if (fSlabUsed == kRecordsPerSlab) {
-        fSlabs.push_back(std::make_unique<Devodore_tree_rec[]>(kRecordsPerSlab));
+    if (fSlabs.empty() || fSlabUsed == RecordsInSlab(fSlabs.size() - 1)) {
+        fSlabs.push_back(std::make_unique<Devodore_tree_rec[]>(RecordsInSlab(fSlabs.size())));
         fSlabUsed = 0;
     }
     Devodore_tree_rec* rec = &fSlabs.back()[fSlabUsed++];
-    rec->number = static_cast<std::uint32_t>((fSlabs.size() - 1) * kRecordsPerSlab + fSlabUsed);
+    rec->number = ++fRecordsMade;
     return rec;
 }
 
@@ -608,7 +610,7 @@ inline __attribute__((always_inline)) void TDevodoreTree::FoundAgain(Devodore_tr
 void TDevodoreTree::AppendRecordsOutOfTree(std::vector<Devodore_tree_rec*>& records) const {
     records.reserve(records.size() + fOutOfTreeCount);
     for (std::size_t s = 0; s < fSlabs.size(); ++s) {
-        const std::size_t used = s + 1 == fSlabs.size() ? fSlabUsed : kRecordsPerSlab;
+        const std::size_t used = s + 1 == fSlabs.size() ? fSlabUsed : RecordsInSlab(s);
         for (std::size_t k = 0; k < used; ++k)
             if (fSlabs[s][k].out_of_tree)
                 records.push_back(&fSlabs[s][k]);
@@ -1508,72 +1510,118 @@ void TDevodoreTree::CollectWord(anything_ptr& item) {
 
 namespace {
 
-// A word's first 8 bytes as a number that orders as the texts do: its first
-// units, most significant first, and zeros past its end.
-template <class U> std::uint64_t LeadingUnits(const U* w, bool& ended) {
-    constexpr std::size_t kUnits = 8 / sizeof(U);
-    std::uint64_t key = 0;
-    ended = false;
-    for (std::size_t n = 0; n < kUnits; ++n) {
+// The units of a word a leading key holds: 16 bytes' worth.
+template <class U> constexpr std::size_t kKeyUnits = 16 / sizeof(U);
+
+// A word's leading key: its first 16 bytes as two numbers that order as
+// the texts do, its first units most significant first, zeros past its end.
+template <class U> TLeadingKey LeadingKeyOf(const U* w) {
+    constexpr std::size_t kHalf = kKeyUnits<U> / 2;
+    constexpr unsigned kBits = 8 * sizeof(U);
+    TLeadingKey key;
+    bool ended = false;
+    for (std::size_t n = 0; n < kKeyUnits<U>; ++n) {
         const U unit = ended ? U{0} : w[n];
         ended = ended || unit == 0;
-        key = (key << (8 * sizeof(U))) | unit;
+        std::uint64_t& half = n < kHalf ? key.high : key.low;
+        half = (half << kBits) | unit;
     }
     return key;
 }
 
+// CompareWordsByLeadingKeys for words of units U.
+template <class U>
+std::int32_t CompareWordsByKeys(const TLeadingKey& ka, const void* a, const TLeadingKey& kb, const void* b) {
+    if (ka != kb)
+        return ka < kb ? -1 : 1;
+    if (ka.HoldsWholeWord(kWide<U>))
+        return 0;
+    return OrdinalCompare<U>(static_cast<const U*>(a) + kKeyUnits<U>,
+                             static_cast<const U*>(b) + kKeyUnits<U>);
+}
+
+// The words from first to last sorted on their leading keys; the keys, in
+// the order sorted, to keys when given.
 template <class U>
 void SortByLeadingUnits(std::vector<Devodore_tree_rec*>::iterator first,
-                        std::vector<Devodore_tree_rec*>::iterator last) {
+                        std::vector<Devodore_tree_rec*>::iterator last, std::vector<TLeadingKey>* keys) {
     struct TKeyed {
-        std::uint64_t key;
-        bool ended; // the word ends within its key
+        TLeadingKey key;
         Devodore_tree_rec* rec;
     };
     std::vector<TKeyed> keyed;
     keyed.reserve(static_cast<std::size_t>(last - first));
-    for (auto it = first; it != last; ++it) {
-        bool ended = false;
-        const std::uint64_t key = LeadingUnits(static_cast<const U*>((*it)->w), ended);
-        keyed.push_back({key, ended, *it});
-    }
-    constexpr std::size_t kUnits = 8 / sizeof(U);
+    for (auto it = first; it != last; ++it)
+        keyed.push_back({LeadingKeyOf(static_cast<const U*>((*it)->w)), *it});
+    // The records are read only for words alike in their keys.
     std::sort(keyed.begin(), keyed.end(), [](const TKeyed& a, const TKeyed& b) {
         if (a.key != b.key)
             return a.key < b.key;
-        // Equal leading units: a word that ends within them is the other.
-        if (a.ended || b.ended)
-            return false;
-        return OrdinalCompare<U>(static_cast<const U*>(a.rec->w) + kUnits,
-                                 static_cast<const U*>(b.rec->w) + kUnits) < 0;
+        return CompareWordsByKeys<U>(a.key, a.rec->w, b.key, b.rec->w) < 0;
     });
-    for (const TKeyed& k : keyed)
+    if (keys != nullptr)
+        keys->clear();
+    for (const TKeyed& k : keyed) {
         *first++ = k.rec;
+        if (keys != nullptr)
+            keys->push_back(k.key);
+    }
 }
 
 } // namespace
+
+std::int32_t CompareWordsByLeadingKeys(bool wide, const TLeadingKey& key_a, const void* a,
+                                       const TLeadingKey& key_b, const void* b) {
+    return wide ? CompareWordsByKeys<char16_t>(key_a, a, key_b, b)
+                : CompareWordsByKeys<unsigned char>(key_a, a, key_b, b);
+}
+
+bool TDevodoreTree::WordsArePlain(std::vector<Devodore_tree_rec*>::const_iterator first,
+                                  std::vector<Devodore_tree_rec*>::const_iterator last) const {
+    if (ATextHasTags)
+        return false;
+    const bool wide = TreeInUnicode();
+    const auto empty = [wide](const void* affix) {
+        return affix == nowt || CompareText(wide, affix, nowt) == 0;
+    };
+    return std::all_of(first, last, [&](const Devodore_tree_rec* rec) {
+        return empty(rec->prefixo_or_tag) && empty(rec->suffixo);
+    });
+}
 
 // Words with no prefix and no suffix, as every word kept out of the tree
 // is, are in the tree's order when their words are: they are sorted on
 // their leading units, read once, rather than through the tree's compare.
 // False, changing nothing, when a word has an affix.
 bool TDevodoreTree::SortedByLeadingUnits(std::vector<Devodore_tree_rec*>::iterator first,
-                                         std::vector<Devodore_tree_rec*>::iterator last, bool wide) const {
-    if (ATextHasTags)
+                                         std::vector<Devodore_tree_rec*>::iterator last,
+                                         std::vector<TLeadingKey>* keys) const {
+    if (!WordsArePlain(first, last))
         return false;
-    for (auto it = first; it != last; ++it)
-        if (CompareText(wide, (*it)->prefixo_or_tag, nowt) != 0 ||
-            CompareText(wide, (*it)->suffixo, nowt) != 0)
-            return false;
-    if (wide)
-        SortByLeadingUnits<char16_t>(first, last);
+    if (TreeInUnicode())
+        SortByLeadingUnits<char16_t>(first, last, keys);
     else
-        SortByLeadingUnits<unsigned char>(first, last);
+        SortByLeadingUnits<unsigned char>(first, last, keys);
     return true;
 }
 
-std::vector<Devodore_tree_rec*> TDevodoreTree::WordsInOrder() {
+bool TDevodoreTree::LeadingKeysOf(const std::vector<Devodore_tree_rec*>& words,
+                                  std::vector<TLeadingKey>& keys) const {
+    keys.clear();
+    if (!WordsArePlain(words.begin(), words.end()))
+        return false;
+    keys.reserve(words.size());
+    const bool wide = TreeInUnicode();
+    for (const Devodore_tree_rec* rec : words)
+        keys.push_back(wide ? LeadingKeyOf(static_cast<const char16_t*>(rec->w))
+                            : LeadingKeyOf(static_cast<const unsigned char*>(rec->w)));
+    return true;
+}
+
+std::vector<Devodore_tree_rec*> TDevodoreTree::WordsInOrder(std::vector<TLeadingKey>* leading_keys) {
     std::vector<Devodore_tree_rec*> words;
+    if (leading_keys != nullptr)
+        leading_keys->clear();
     words.reserve(static_cast<std::size_t>(TypesCounted()));
     fCollected = &words;
     Traverse(TDo_Something::Of<&TDevodoreTree::CollectWord>(this));
@@ -1586,12 +1634,15 @@ std::vector<Devodore_tree_rec*> TDevodoreTree::WordsInOrder() {
             return CompareDevodoreTreeItems(a, b) < 0;
         };
         const auto first = words.begin() + static_cast<std::ptrdiff_t>(in_tree);
-        const bool wide = TreeInUnicode();
-        if (!SortedByLeadingUnits(first, words.end(), wide))
+        // The keys of the sort are all the words' keys when no word is in
+        // the tree, as in a worker's tree.
+        if (!SortedByLeadingUnits(first, words.end(), in_tree == 0 ? leading_keys : nullptr))
             std::sort(first, words.end(), before);
         std::inplace_merge(words.begin(), words.begin() + static_cast<std::ptrdiff_t>(in_tree), words.end(),
                            before);
     }
+    if (leading_keys != nullptr && leading_keys->size() != words.size())
+        LeadingKeysOf(words, *leading_keys);
     return words;
 }
 

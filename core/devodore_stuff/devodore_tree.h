@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <compare>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -172,9 +173,12 @@ private:
 
 // Texts and counts laid end to end in large blocks: a part kept until all
 // go together costs no allocation of its own and no allocator's header.
+// Each block is twice the one before, up to kGrowth times the first: a
+// tree of tens of thousands of words takes a few blocks, not dozens, and
+// a thread's heap is not grown again for each of them.
 class TBlockArena {
 public:
-    explicit TBlockArena(std::size_t block_bytes) : fBlockBytes(block_bytes) {}
+    explicit TBlockArena(std::size_t block_bytes) : fFirstBlockBytes(block_bytes), fBlockBytes(block_bytes) {}
     // n bytes, not cleared, starting on a multiple of align (a power of two
     // no larger than 8).
     void* Take(std::size_t n, std::size_t align);
@@ -184,7 +188,9 @@ public:
     void Clear();
 
 private:
-    std::size_t fBlockBytes;
+    static constexpr std::size_t kGrowth = 16;
+    std::size_t fFirstBlockBytes;
+    std::size_t fBlockBytes; // of the next block
     std::vector<std::unique_ptr<std::uint64_t[]>> fBlocks;
     std::size_t fUsed = 0; // bytes of the last block in use
     std::size_t fSize = 0; // bytes of the last block
@@ -215,6 +221,20 @@ struct alignas(64) Devodore_tree_rec {
     TDivisionFreqs division_freqs; // one per dispersion division
 };
 static_assert(sizeof(Devodore_tree_rec) == 64);
+
+// A word's first 16 bytes (16 one-byte or 8 UTF-16 units) as two numbers
+// that order as the texts do: the units most significant first, zeros past
+// the word's end. Words unlike in their first 16 bytes are ordered by their
+// keys alone.
+struct TLeadingKey {
+    std::uint64_t high = 0;
+    std::uint64_t low = 0;
+    auto operator<=>(const TLeadingKey&) const = default;
+    // Whether the word ends within its key (wide: of UTF-16 units): the
+    // units past its end are zeros, and a word holds no zero unit. Words
+    // alike in such a key are the same word.
+    bool HoldsWholeWord(bool wide) const { return (low & (wide ? 0xFFFFu : 0xFFu)) == 0; }
+};
 
 // Per-text counters, zeroed at the start of each text.
 struct TWLTree_rec {
@@ -316,7 +336,14 @@ public:
     // own tree do so).
     bool MadeARowOf(Devodore_tree_rec* rec);
     // The records of the words counted, seeds left out, in the tree's order.
-    std::vector<Devodore_tree_rec*> WordsInOrder();
+    // With leading_keys, each word's leading key too (LeadingKeysOf), or
+    // none when the keys do not order the words.
+    std::vector<Devodore_tree_rec*> WordsInOrder(std::vector<TLeadingKey>* leading_keys = nullptr);
+    // The leading key of each of the words, which orders the words of this
+    // tree's form through CompareWordsByLeadingKeys as the tree orders them.
+    // False, with no keys, when a word has an affix or the tree met tags,
+    // which the tree orders otherwise.
+    bool LeadingKeysOf(const std::vector<Devodore_tree_rec*>& words, std::vector<TLeadingKey>& keys) const;
     // Frees the table of words already counted (a tree that counts no more
     // needs it no longer); counting after it only builds the table again.
     void ReleaseWordCache();
@@ -462,8 +489,15 @@ private:
     Devodore_tree_rec* CachedWord(const void* word, const TWordKey& key) const;
     void CacheWord(Devodore_tree_rec* rec, const TWordKey& key);
     void CollectWord(anything_ptr& item);
+    // The words sorted on their leading keys, the keys to keys when given;
+    // false, changing nothing, when the keys do not order them.
     bool SortedByLeadingUnits(std::vector<Devodore_tree_rec*>::iterator first,
-                              std::vector<Devodore_tree_rec*>::iterator last, bool wide) const;
+                              std::vector<Devodore_tree_rec*>::iterator last,
+                              std::vector<TLeadingKey>* keys) const;
+    // Whether the words have no affix and the tree met no tags: the words'
+    // texts alone order them.
+    bool WordsArePlain(std::vector<Devodore_tree_rec*>::const_iterator first,
+                       std::vector<Devodore_tree_rec*>::const_iterator last) const;
     // The words kept out of the tree (OrderWordsOnlyWhenGathered) are
     // marked in their records and counted here; they are found by walking
     // the slabs, which hold them in the order first met, with no list of
@@ -523,9 +557,19 @@ private:
         std::int32_t tag_chars = 0;
         std::uint16_t tag_number = 0;
     };
-    static constexpr std::size_t kRecordsPerSlab = 512;
+    // Each slab holds twice the records of the one before, up to
+    // kMostRecordsPerSlab: a worker's tens of thousands of word types take a
+    // few slabs, and its heap grows a few times rather than a hundred, each
+    // growth holding up the page faults of every other thread.
+    static constexpr std::size_t kFirstRecordsPerSlab = 512;
+    static constexpr std::size_t kMostRecordsPerSlab = 16384;
+    static std::size_t RecordsInSlab(std::size_t slab) {
+        return slab >= 5 ? kMostRecordsPerSlab : kFirstRecordsPerSlab << slab;
+    }
+    static_assert(kFirstRecordsPerSlab << 5 == kMostRecordsPerSlab);
     std::vector<std::unique_ptr<Devodore_tree_rec[]>> fSlabs;
-    std::size_t fSlabUsed = kRecordsPerSlab;   // records handed out of the last slab
+    std::size_t fSlabUsed = 0;                 // records handed out of the last slab
+    std::uint32_t fRecordsMade = 0;            // records handed out of all slabs
     Devodore_tree_rec* fFreeRecords = nullptr; // taken back, linked through w
     std::vector<TCachedWord> fCache;           // open addressing, a power of two in size
     std::size_t fCacheUsed = 0;
@@ -557,6 +601,13 @@ private:
     static constexpr std::uint32_t kWordsPerYield = 64;
     std::uint32_t fWordsSinceYield = 0;
 };
+
+// The order of two words of a tree's form (wide: UTF-16) with no affixes,
+// a and b, from their leading keys (TDevodoreTree::LeadingKeysOf): as their
+// texts order them, reading the texts only when the keys are alike and the
+// words go on past them.
+std::int32_t CompareWordsByLeadingKeys(bool wide, const TLeadingKey& key_a, const void* a,
+                                       const TLeadingKey& key_b, const void* b);
 
 // The word-list buffer processor: one per text, feeding one tree.
 class TDevodoreBufferProcessor : public TBufferProcessor {

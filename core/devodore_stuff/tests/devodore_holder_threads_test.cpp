@@ -389,22 +389,30 @@ TEST_F(DevodoreThreadsTest, OneUtf16TextAmongOneByteOnesIsCountedOnThreadsAndSav
 
 TEST_F(DevodoreThreadsTest, WordsOfEveryThreadAndOfOneAloneMergeAsOnOneThread) {
     // Words every thread meets, a word of each text alone, and words alike
-    // in their first bytes that only their ends tell apart.
+    // in their first bytes that only their ends tell apart: at the 8th and
+    // 16th letters, where the merge's keys of one-byte and UTF-16 words end,
+    // and beyond. In one-byte texts, in UTF-16 ones, and in both, where the
+    // one-byte trees turn to UTF-16 after their words are gathered.
     if (std::thread::hardware_concurrency() < 2)
         GTEST_SKIP() << "one core: every run is on one thread";
-    std::vector<std::u16string> names;
-    for (int n = 0; n < kTexts; ++n) {
-        const std::string own =
-            std::string("own") + static_cast<char>('a' + n % 26) + static_cast<char>('a' + n / 26);
-        std::string text;
-        for (int i = 0; i <= n % 5; ++i)
-            text += "the commission commissioner commissioners commissi commissio " + own + " ";
-        text += n % 2 == 0 ? "interdisciplinary interdisciplinarity\n" : "interdisciplinarily\n";
-        const std::u16string name = Utf8ToUtf16("join" + std::to_string(n) + ".txt");
-        Write(name, text);
-        names.push_back(name);
+    for (const TForm form : {TForm::ascii, TForm::utf16, TForm::mixed}) {
+        SCOPED_TRACE(testing::Message() << "form " << static_cast<int>(form));
+        std::vector<std::u16string> names;
+        for (int n = 0; n < kTexts; ++n) {
+            const std::string own =
+                std::string("own") + static_cast<char>('a' + n % 26) + static_cast<char>('a' + n / 26);
+            std::string text;
+            for (int i = 0; i <= n % 5; ++i)
+                text += "the commission commissioner commissioners commissi commissio " + own +
+                        " interdisciplinar" + own + " ";
+            text += n % 2 == 0 ? "interdisciplinary interdisciplinarity interdisciplinar\n"
+                               : "interdisciplinarily interdisciplina\n";
+            const std::u16string name = Utf8ToUtf16("join" + std::to_string(n) + ".txt");
+            Write(name, Encoded(text, form, n));
+            names.push_back(name);
+        }
+        ExpectSavedOnThreadsAsOnOne(names);
     }
-    ExpectSavedOnThreadsAsOnOne(names);
 }
 
 TEST_F(DevodoreThreadsTest, ARunThreadsCannotMatchIsCountedInTurnAndSavesTheSame) {

@@ -714,11 +714,11 @@ TEST_F(DevodoreTreeTest, WordsKeptOutOfTheTreeAreGatheredInTheTreesOrder) {
     };
     const std::string first = "zebra apple mango apple kiwi banana ";
     const std::string second = "banana cherry apple longwordofmanyletters zebra date ";
-    // More word types than a slab of records holds and than the first table
-    // of words takes, some too long to be held in their entries; met again
-    // in the opposite order.
+    // More word types than the first two slabs of records hold (512 and
+    // 1024) and than the first table of words takes, some too long to be
+    // held in their entries; met again in the opposite order.
     std::vector<std::string> types;
-    for (int i = 0; i < 1500; ++i) {
+    for (int i = 0; i < 2000; ++i) {
         std::string word;
         for (int n = i; word.empty() || n > 0; n /= 26)
             word += static_cast<char>('a' + n % 26);
