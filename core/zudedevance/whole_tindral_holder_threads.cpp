@@ -86,6 +86,16 @@ struct T_WholeTindralHolder::TTextOutcome {
         }
         lines.clear();
     }
+    // The room of a text with many lines is not kept for the rest of the
+    // run: the run's list needs the memory as it grows.
+    void LetGoOfLargeRoom() {
+        if (lines.capacity() <= kLinesRoomKept)
+            return;
+        FreeLines();
+        std::vector<TTindralEntryRec>().swap(lines);
+    }
+
+    static constexpr std::size_t kLinesRoomKept = 1024;
 
     TRunState start;
     TRunState end;
@@ -448,6 +458,7 @@ bool T_WholeTindralHolder::SearchedTextsOnThreads(TKNFileDetails& DataToProcess,
             ok = TookTextRead(i, texts, type_of_list, d, result, Global_OneFilesStats.number[word_stats],
                               lines_before);
         }
+        outcome->LetGoOfLargeRoom();
         turns.Taken(i, [&] {
             state = CurrentRunState();
             if (spares.size() < spares.capacity())

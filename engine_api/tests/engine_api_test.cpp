@@ -4,6 +4,7 @@
 #include "core/devodore_stuff/devodore_holder.h"
 #include "core/input/shared_chosen_files.h"
 #include "core/zudedevance/whole_tindral_holder.h"
+#include "core/zudedevance/zudedevance_line_store.h"
 #include "engine_api/tests/api_fixture.h"
 #include "genpack1/JulianDateRoutines.h"
 #include "genpack1/julian_date_and_time.h"
@@ -787,7 +788,8 @@ TEST_F(EngineApiTest, AWordListCountedOnThreadsSavesAsOneCountedInTurn) {
 }
 
 // Texts enough that each worker searches many, of one-byte texts and then
-// UTF-16 ones among them, some without the word: the outcomes of texts
+// UTF-16 ones among them, some without the word and one with more than a
+// thousand lines: the outcomes of texts
 // searched ahead from the one-byte start are searched again in turn, and
 // the workers go on filling outcomes the run has taken.
 TEST_F(EngineApiTest, AZudedevanceSearchedOnThreadsSavesAsOneSearchedInTurn) {
@@ -803,6 +805,11 @@ TEST_F(EngineApiTest, AZudedevanceSearchedOnThreadsSavesAsOneSearchedInTurn) {
             text += std::string(words[(i * 3 + n + i * i) % 10]) + (i % 11 == 10 ? "\n" : " ");
         if (n % 7 == 3)
             text = "Nothing but bread and butter here.";
+        // More lines than an outcome keeps room for, in a text searched
+        // ahead of the first UTF-16 one's end.
+        if (n == 61)
+            for (int i = 0; i < 1100; ++i)
+                text += i % 9 == 8 ? "the end.\n" : "the cat ";
         const bool wide = n == 60 || (n > 60 && n % 5 == 0);
         if (wide)
             text = "\xFF\xFE" + Utf16LeBytes(Utf8ToUtf16(text + " caf\xC3\xA9"));
@@ -812,6 +819,8 @@ TEST_F(EngineApiTest, AZudedevanceSearchedOnThreadsSavesAsOneSearchedInTurn) {
     }
     ASSERT_EQ(SetupSearchWords(0), -1);
     ASSERT_EQ(AddASearchWord(u"the", 0), -1);
+    API().zudedevance_holder.reset();
+    const std::size_t blocks_before = TZudedevanceLineStore::BlocksInUse();
 
     // The notes hold the run's timings: both files are saved without them.
     auto searched_on = [&](std::int32_t threads, const std::u16string& tdr) {
@@ -835,6 +844,10 @@ TEST_F(EngineApiTest, AZudedevanceSearchedOnThreadsSavesAsOneSearchedInTurn) {
     ASSERT_GT(one.size(), 10000u);
     EXPECT_EQ(many.size(), one.size());
     EXPECT_TRUE(many == one);
+    // Every line the workers made, taken or searched again, goes with the
+    // run's list.
+    API().zudedevance_holder.reset();
+    EXPECT_EQ(TZudedevanceLineStore::BlocksInUse(), blocks_before);
 }
 
 // Sentences are measured in the list's running words: one holding only
