@@ -62,6 +62,11 @@ void SectionEndHook(std::int32_t number, std::int32_t size) {
         tCurrentProcessor->SectionEnded(number, size);
 }
 
+void InstallHook(THandleTextSectionProc& installed, THandleTextSectionProc hook) {
+    if (installed != hook)
+        installed = hook;
+}
+
 // The reader decodes only these to UTF-16 by themselves; other texts stay
 // 8-bit until the holder must use Unicode.
 bool IsUnicodeFormat(TKNFileFormat format) {
@@ -216,11 +221,14 @@ void TTindralBufferProcessor::ResetEndHooks() {
         w = TKindWaiting{false, fList.Count()};
     // The hooks stay installed after the processor goes: without a processor
     // on their thread they do nothing, as the scanner's own hooks do, and
-    // processors on other threads keep theirs.
-    HandleSentenceEndProc = SentenceEndHook;
-    HandleParagraphEndProc = ParagraphEndHook;
-    HandleHeadingEndProc = HeadingEndHook;
-    HandleSectionEndProc = SectionEndHook;
+    // processors on other threads keep theirs. They are written only when
+    // another tool's are in: the scans of the other threads read them at
+    // every sentence, and a write at every text, though of the same value,
+    // takes their memory from those threads' caches.
+    InstallHook(HandleSentenceEndProc, SentenceEndHook);
+    InstallHook(HandleParagraphEndProc, ParagraphEndHook);
+    InstallHook(HandleHeadingEndProc, HeadingEndHook);
+    InstallHook(HandleSectionEndProc, SectionEndHook);
     fPreviousOnThread = tCurrentProcessor;
     tCurrentProcessor = this;
 }

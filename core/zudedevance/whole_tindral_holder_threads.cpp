@@ -58,17 +58,44 @@ struct T_WholeTindralHolder::TRunState {
     }
 };
 
-// One text searched on a worker thread.
+// One text searched on a worker thread. An outcome taken goes back to the
+// workers to be filled again: its lists and names keep their room, so a
+// text costs no memory made on one thread and freed on another.
 struct T_WholeTindralHolder::TTextOutcome {
     TTextOutcome() = default;
     TTextOutcome(const TTextOutcome&) = delete;
     TTextOutcome& operator=(const TTextOutcome&) = delete;
-    ~TTextOutcome() {
+    ~TTextOutcome() { FreeLines(); }
+
+    // Ready for the next text: the lines not taken are freed, the rest is
+    // overwritten as the text is read.
+    void Clear() {
+        FreeLines();
+        raised = false;
+        result = 0;
+        duds.clear();
+        wide = false;
+        has_tag_file_data = false;
+        sw_limit_reached = false;
+        most_rows_at_limit_check = -1;
+    }
+    void FreeLines() {
         for (TTindralEntryRec& rec : lines) {
             FreeLineTexts(rec, wide);
             FreeLineLists(rec);
         }
+        lines.clear();
     }
+    // The room of a text with many lines is not kept for the rest of the
+    // run: the run's list needs the memory as it grows.
+    void LetGoOfLargeRoom() {
+        if (lines.capacity() <= kLinesRoomKept)
+            return;
+        FreeLines();
+        std::vector<TTindralEntryRec>().swap(lines);
+    }
+
+    static constexpr std::size_t kLinesRoomKept = 1024;
 
     TRunState start;
     TRunState end;
@@ -143,12 +170,11 @@ template <class Items> std::unique_ptr<Items> CopiedItems(const Items* from) {
     return copy;
 }
 
-std::vector<std::int32_t> ItemHits(const TBaseSearchItems* items) {
-    std::vector<std::int32_t> hits;
+void TakeItemHits(const TBaseSearchItems* items, std::vector<std::int32_t>& hits) {
+    hits.clear();
     if (items != nullptr)
         for (std::int32_t i = 0; i < items->Count(); ++i)
             hits.push_back(items->GetHitsFound(i));
-    return hits;
 }
 
 void PutItemHits(TBaseSearchItems* items, const std::vector<std::int32_t>& hits) {
@@ -317,6 +343,10 @@ bool T_WholeTindralHolder::SearchedTextsOnThreads(TKNFileDetails& DataToProcess,
     TTextsInTurn<TTextOutcome> turns(texts, kTextsAheadPerWorker * threads,
                                      kTextsPerWakeUpPerWorker * threads);
     TRunState state = CurrentRunState();
+    // Outcomes taken, for the workers to fill again; under the turns' lock.
+    // No more are ever out than the texts ahead and the one being taken.
+    std::vector<std::unique_ptr<TTextOutcome>> spares;
+    spares.reserve(static_cast<std::size_t>(kTextsAheadPerWorker * threads + 1));
 
     auto work = [&](TSearchWorker& w) {
         InstallThreadSignalStack();
@@ -324,10 +354,20 @@ bool T_WholeTindralHolder::SearchedTextsOnThreads(TKNFileDetails& DataToProcess,
         T_WholeTindralHolder& h = *w.holder;
         for (;;) {
             TRunState start;
-            const std::int32_t i = turns.NextText([&](std::int32_t) { start = state; });
+            std::unique_ptr<TTextOutcome> outcome;
+            const std::int32_t i = turns.NextText([&](std::int32_t) {
+                start = state;
+                if (!spares.empty()) {
+                    outcome = std::move(spares.back());
+                    spares.pop_back();
+                }
+            });
             if (i < 0)
                 return;
-            auto outcome = std::make_unique<TTextOutcome>();
+            if (outcome)
+                outcome->Clear();
+            else
+                outcome = std::make_unique<TTextOutcome>();
             outcome->start = start;
             h.TKorvaneholder::filechanges = T1ChosenFileAlteredFields{};
             TZudedevanceList& list = *h.fZudedevanceList;
@@ -340,14 +380,14 @@ bool T_WholeTindralHolder::SearchedTextsOnThreads(TKNFileDetails& DataToProcess,
             h.fConvertedToUnicode = start.converted_to_unicode;
             h.ftextsettings.Tindral_tag_Handling.treatment = start.treatment;
             w.duds.clear();
-            TChosenFileDetailsFullRec d = details[static_cast<std::size_t>(i)];
+            TChosenFileDetailsFullRec& d = outcome->details;
+            d = details[static_cast<std::size_t>(i)];
             try {
                 outcome->result = h.ReadOneText(i, w.tags.get(), *w.search, w.context.get(),
                                                 w.exclusion.get(), w.tag_context.get(), *w.engine, nullptr, d,
                                                 precomposed, -1, true, &outcome->most_rows_at_limit_check);
                 outcome->end = h.CurrentRunState();
                 outcome->changes = h.TKorvaneholder::filechanges;
-                outcome->details = std::move(d);
                 outcome->stats = Global_OneFilesStats;
                 outcome->error_filename = h.error_filename;
                 outcome->duds = w.duds;
@@ -355,8 +395,10 @@ bool T_WholeTindralHolder::SearchedTextsOnThreads(TKNFileDetails& DataToProcess,
                 outcome->has_tag_file_data = list.fHasTagFileData;
                 outcome->sw_limit_reached = list.sw_limit_reached;
                 outcome->found = list.sws_found_counter;
-                outcome->item_hits = {ItemHits(w.search.get()), ItemHits(w.context.get()),
-                                      ItemHits(w.exclusion.get()), ItemHits(w.tag_context.get())};
+                TakeItemHits(w.search.get(), outcome->item_hits[0]);
+                TakeItemHits(w.context.get(), outcome->item_hits[1]);
+                TakeItemHits(w.exclusion.get(), outcome->item_hits[2]);
+                TakeItemHits(w.tag_context.get(), outcome->item_hits[3]);
                 outcome->lines.reserve(static_cast<std::size_t>(list.Count()));
                 for (std::int32_t r = 0; r < list.Count(); ++r)
                     if (TZudedevanceEntry* entry = list.Entry(r)) {
@@ -403,7 +445,8 @@ bool T_WholeTindralHolder::SearchedTextsOnThreads(TKNFileDetails& DataToProcess,
         const std::int32_t lines_before = fZudedevanceList->Count();
         bool ok = false;
         if (TookOutcome(*outcome, items, progress)) {
-            d = std::move(outcome->details);
+            // Copied into the room d has, so that the outcome keeps its own.
+            d = outcome->details;
             ++fLastRunTextsTaken;
             ok = TookTextRead(i, texts, type_of_list, d, outcome->result, outcome->stats.number[word_stats],
                               lines_before);
@@ -415,7 +458,12 @@ bool T_WholeTindralHolder::SearchedTextsOnThreads(TKNFileDetails& DataToProcess,
             ok = TookTextRead(i, texts, type_of_list, d, result, Global_OneFilesStats.number[word_stats],
                               lines_before);
         }
-        turns.Taken(i, [&] { state = CurrentRunState(); });
+        outcome->LetGoOfLargeRoom();
+        turns.Taken(i, [&] {
+            state = CurrentRunState();
+            if (spares.size() < spares.capacity())
+                spares.push_back(std::move(outcome));
+        });
         DataToProcess.TakeDetailsFoundByReading(i, d);
         if (ok)
             DataToProcess.AdjustDetailsOf(i, TKorvaneholder::filechanges);

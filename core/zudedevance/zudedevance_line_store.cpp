@@ -19,11 +19,15 @@ namespace {
 // their size, so that a line finds its block by its address alone: a line
 // needs no header of its own.
 //
-// A block is the size of a large page, asked to be backed by one and made
-// ready in one call when it is mapped: a long list fills hundreds of blocks,
-// and where memory is first touched a page at a time (a fault for each,
-// dearest under a virtual machine) that costs several times the copying of
-// the lines into them.
+// A block is the size of a large page. From a store's second block on, it
+// is asked to be backed by one and made ready in one call when it is
+// mapped: a long list fills hundreds of blocks, and where memory is first
+// touched a page at a time (a fault for each, dearest under a virtual
+// machine) that costs several times the copying of the lines into them.
+// A store's first block is paged as it fills: most lists are short (each
+// worker of a search has one, and a rare word's lines spread over them), and
+// a block made ready whole costs the zeroing of all its pages, several times
+// what such a list writes.
 constexpr std::size_t kBlockBytes = std::size_t{2} << 20;
 constexpr std::size_t kHeadBytes = 64;
 
@@ -134,8 +138,9 @@ bool IsBlock(std::uintptr_t address) {
     return leaf != nullptr && (leaf->words[at.word].load(std::memory_order_seq_cst) & at.bit) != 0;
 }
 
-// Maps twice the size and gives back what lies outside the aligned block.
-void* MapAlignedBlock() {
+// Maps twice the size and gives back what lies outside the aligned block;
+// a large block is backed by a large page where it can be and made ready.
+void* MapAlignedBlock(bool large) {
     const std::size_t span = 2 * kBlockBytes;
     void* p = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED)
@@ -147,6 +152,8 @@ void* MapAlignedBlock() {
     const std::uintptr_t tail = start + span - (aligned + kBlockBytes);
     if (tail > 0)
         munmap(reinterpret_cast<void*>(aligned + kBlockBytes), tail);
+    if (!large)
+        return reinterpret_cast<void*>(aligned);
     // Both only savings: without large pages, or on an older system, the
     // block is paged as any other memory.
     madvise(reinterpret_cast<void*>(aligned), kBlockBytes, MADV_HUGEPAGE);
@@ -224,7 +231,7 @@ void* TZudedevanceLineStore::Take(std::size_t bytes, std::size_t align) {
         return nullptr;
     std::size_t from = (used_ + align - 1) & ~(align - 1);
     if (filling_ == nullptr || from + bytes > kBlockBytes) {
-        void* mapped = MapAlignedBlock();
+        void* mapped = MapAlignedBlock(filling_ != nullptr);
         if (mapped == nullptr)
             return nullptr;
         if (!AddBlock(reinterpret_cast<std::uintptr_t>(mapped))) {

@@ -4,6 +4,7 @@
 #include "core/devodore_stuff/devodore_holder.h"
 #include "core/input/shared_chosen_files.h"
 #include "core/zudedevance/whole_tindral_holder.h"
+#include "core/zudedevance/zudedevance_line_store.h"
 #include "engine_api/tests/api_fixture.h"
 #include "genpack1/JulianDateRoutines.h"
 #include "genpack1/julian_date_and_time.h"
@@ -784,6 +785,69 @@ TEST_F(EngineApiTest, AWordListCountedOnThreadsSavesAsOneCountedInTurn) {
     const std::string many_bytes = Read(u"o/many.lst");
     ASSERT_GT(many_bytes.size(), 1000u);
     EXPECT_TRUE(many_bytes == Read(u"o/one.lst"));
+}
+
+// Texts enough that each worker searches many, of one-byte texts and then
+// UTF-16 ones among them, some without the word and one with more than a
+// thousand lines: the outcomes of texts
+// searched ahead from the one-byte start are searched again in turn, and
+// the workers go on filling outcomes the run has taken.
+TEST_F(EngineApiTest, AZudedevanceSearchedOnThreadsSavesAsOneSearchedInTurn) {
+    if (std::thread::hardware_concurrency() < 2)
+        GTEST_SKIP() << "one core: every run is on one thread";
+    StartController();
+    ReadSettingsAndSetupWindowMessaging(0, nullptr, nullptr);
+    ::SetCurrentTool(tt_tindral);
+    const char* const words[] = {"The", "house", "is", "red.", "A", "cat", "sat", "in", "the", "room"};
+    for (int n = 0; n < 240; ++n) {
+        std::string text;
+        for (int i = 0; i < 10 + (n * 37) % 120; ++i)
+            text += std::string(words[(i * 3 + n + i * i) % 10]) + (i % 11 == 10 ? "\n" : " ");
+        if (n % 7 == 3)
+            text = "Nothing but bread and butter here.";
+        // More lines than an outcome keeps room for, in a text searched
+        // ahead of the first UTF-16 one's end.
+        if (n == 61)
+            for (int i = 0; i < 1100; ++i)
+                text += i % 9 == 8 ? "the end.\n" : "the cat ";
+        const bool wide = n == 60 || (n > 60 && n % 5 == 0);
+        if (wide)
+            text = "\xFF\xFE" + Utf16LeBytes(Utf8ToUtf16(text + " caf\xC3\xA9"));
+        const std::u16string name = u"z" + Utf8ToUtf16(std::to_string(1000 + n)) + u".txt";
+        Write(u"c/" + name, text);
+        ASSERT_EQ(AddAFileToProcess(C(name).c_str()), -1);
+    }
+    ASSERT_EQ(SetupSearchWords(0), -1);
+    ASSERT_EQ(AddASearchWord(u"the", 0), -1);
+    API().zudedevance_holder.reset();
+    const std::size_t blocks_before = TZudedevanceLineStore::BlocksInUse();
+
+    // The notes hold the run's timings: both files are saved without them.
+    auto searched_on = [&](std::int32_t threads, const std::u16string& tdr) {
+        const std::int32_t threads_before = API().holder_threads;
+        API().holder_threads = threads;
+        const std::int32_t computed = ComputeZudedevance(0, 0);
+        API().holder_threads = threads_before;
+        EXPECT_EQ(computed, -1) << Utf16ToUtf8(Global_FailureMessage);
+        // Held to the machine's processors: on a machine of two, two.
+        EXPECT_EQ(API().zudedevance_holder->LastRunThreads() > 1, threads > 1);
+        API().zudedevance_holder->MainNotes().Clear();
+        EXPECT_EQ(SaveZudedevance(O(tdr).c_str(), 4, 0), -1);
+        return Read(u"o/" + tdr);
+    };
+    // A save marks the chosen texts with the version it writes, which the
+    // next run's source texts keep: both runs compared follow a save.
+    searched_on(1, u"first.tdr");
+    const std::string one = searched_on(1, u"one.tdr");
+    const std::string many = searched_on(4, u"many.tdr");
+    EXPECT_GT(API().zudedevance_holder->LastRunTextsTakenFromThreads(), 60);
+    ASSERT_GT(one.size(), 10000u);
+    EXPECT_EQ(many.size(), one.size());
+    EXPECT_TRUE(many == one);
+    // Every line the workers made, taken or searched again, goes with the
+    // run's list.
+    API().zudedevance_holder.reset();
+    EXPECT_EQ(TZudedevanceLineStore::BlocksInUse(), blocks_before);
 }
 
 // Sentences are measured in the list's running words: one holding only

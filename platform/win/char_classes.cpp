@@ -141,11 +141,22 @@ const ByteTable* ByteTableOf(uint32_t code_page) {
     static std::mutex guard;
     static std::map<uint32_t, std::unique_ptr<ByteTable>> tables;
     const uint32_t page = EffectiveCodePage(code_page);
+    // Asked for at every chunk and sentence scan, by threads reading texts
+    // side by side: the last page's table is kept per thread, so that they
+    // do not queue for the lock (a table, once made, stays).
+    thread_local uint32_t last_page = 0;
+    thread_local const ByteTable* last_table = nullptr;
+    thread_local bool last_known = false;
+    if (last_known && page == last_page)
+        return last_table;
     std::lock_guard<std::mutex> lock(guard);
     auto found = tables.find(page);
     if (found == tables.end())
         found = tables.emplace(page, MakeByteTable(page)).first;
-    return found->second.get();
+    last_page = page;
+    last_table = found->second.get();
+    last_known = true;
+    return last_table;
 }
 
 // Eight bytes read at once and their classes written in turn: byte by byte,

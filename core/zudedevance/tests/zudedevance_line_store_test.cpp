@@ -109,6 +109,32 @@ TEST(ZudedevanceLineStoreTest, AStoreLetGoKeepsItsLinesAndGivesBackThePagesPastT
     EXPECT_TRUE(TZudedevanceLineStore::Release(line));
 }
 
+TEST(ZudedevanceLineStoreTest, AShortListTouchesOnlyThePagesItWritesAndALongOnesNextBlocksAreMadeReady) {
+    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    const std::string line(1003, 'r');
+    std::vector<void*> lines;
+    {
+        TZudedevanceLineStore store;
+        lines.push_back(store.Kept(line.c_str(), line.size() + 1));
+        ASSERT_NE(lines.back(), nullptr);
+        // The store still fills its first block: the pages past the line
+        // were never asked for.
+        EXPECT_TRUE(PageResident(lines.back()));
+        EXPECT_FALSE(PageResident(static_cast<const char*>(lines.back()) + 16 * page));
+#ifdef MADV_POPULATE_WRITE
+        const std::size_t blocks = TZudedevanceLineStore::BlocksInUse();
+        while (TZudedevanceLineStore::BlocksInUse() == blocks) {
+            lines.push_back(store.Kept(line.c_str(), line.size() + 1));
+            ASSERT_NE(lines.back(), nullptr);
+        }
+        // The second block, begun by the last line, is ready far past it.
+        EXPECT_TRUE(PageResident(static_cast<const char*>(lines.back()) + 256 * page));
+#endif
+    }
+    for (void* kept : lines)
+        EXPECT_TRUE(TZudedevanceLineStore::Release(kept));
+}
+
 TEST(ZudedevanceLineStoreTest, RowsMadeAmongOddLinesAreAlignedKeepTheirRecordAndGiveTheirBlockBack) {
     const std::size_t before = TZudedevanceLineStore::BlocksInUse();
     std::vector<TKNBaseListObject*> rows;
