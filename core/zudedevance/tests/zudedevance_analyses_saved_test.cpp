@@ -101,6 +101,8 @@ protected:
 
     struct TSaved {
         std::string collocates, clusters, patterns;
+        // Counted again each on its own, as their commands do after a run.
+        std::string clusters_alone, patterns_alone;
         std::int32_t rows = 0, collocate_rows = 0, cluster_rows = 0, pattern_rows = 0;
     };
 
@@ -132,6 +134,10 @@ protected:
         saved.collocates = Digest(*holder.CollocateList());
         saved.clusters = Digest(*holder.ClusterList());
         saved.patterns = Digest(*holder.AnalysisList(za_patterns));
+        holder.ComputeClusters();
+        holder.ComputePatterns();
+        saved.clusters_alone = Digest(*holder.ClusterList());
+        saved.patterns_alone = Digest(*holder.AnalysisList(za_patterns));
         return saved;
     }
 
@@ -235,10 +241,11 @@ std::string GeneratedCyrillicUtf16(std::uint32_t seed, int words) {
     return std::string(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(char16_t));
 }
 
-// Threaded, the patterns are counted as the clusters' count reads the
-// words; over any cluster span (inside positions L5 .. R5, as they are, or
-// beyond them), and over UTF-16 texts in another script, they and the
-// clusters save as they do counted on one thread, each on its own.
+// In a run, on one thread or on several, the patterns are counted as the
+// clusters' count reads the words; over any cluster span (inside positions
+// L5 .. R5, as they are, or beyond them), and over UTF-16 texts in another
+// script, they and the clusters save as they do counted each on its own,
+// and the same on one thread as on several.
 TEST_F(ZudedevanceAnalysesSavedTest, ClustersAndPatternsCountedTogetherSaveAsCountedApart) {
     const TAnalysesCase frequent{"the", {u"the"}, false, false, 2, 3, coll_stop_sentence, "", "", ""};
     const TAnalysesCase phrase{"the sea", {u"the sea"}, false, false, 1, 3, coll_stop_none, "", "", ""};
@@ -253,6 +260,8 @@ TEST_F(ZudedevanceAnalysesSavedTest, ClustersAndPatternsCountedTogetherSaveAsCou
             const TSaved threaded = Run(*c, 4, span.left, span.right);
             EXPECT_GT(one.cluster_rows, 0);
             EXPECT_GT(one.pattern_rows, 0);
+            EXPECT_EQ(one.clusters, one.clusters_alone);
+            EXPECT_EQ(one.patterns, one.patterns_alone);
             EXPECT_EQ(threaded.clusters, one.clusters);
             EXPECT_EQ(threaded.patterns, one.patterns);
         }
@@ -271,6 +280,8 @@ TEST_F(ZudedevanceAnalysesSavedTest, ClustersAndPatternsCountedTogetherSaveAsCou
         EXPECT_GT(one.rows, 0);
         EXPECT_GT(one.cluster_rows, 0);
         EXPECT_GT(one.pattern_rows, 0);
+        EXPECT_EQ(one.clusters, one.clusters_alone);
+        EXPECT_EQ(one.patterns, one.patterns_alone);
         EXPECT_EQ(threaded.clusters, one.clusters);
         EXPECT_EQ(threaded.patterns, one.patterns);
     }
