@@ -375,23 +375,37 @@ std::int32_t T_WholeTindralHolder::AnalysisThreads() {
 T_WholeTindralHolder::TCountsAhead T_WholeTindralHolder::StartCountsAhead() {
     TCountsAhead counts;
     fCountedAhead = {};
-    if (AnalysisThreads() <= 1)
+    // The lemma list's words are read by each analysis for itself.
+    if (UsesLemmaList())
         return counts;
+    const bool threaded = AnalysisThreads() > 1;
     for (const TZudedevanceAnalysisStep* step : fSteps) {
         if (step == nullptr || !step->count_ahead || !step->compute)
             continue;
         TZudedevanceAnalysisStep::TCounting counting = step->count_ahead(*this);
-        if (counting)
-            counts.emplace_back(step->analysis, std::async(std::launch::async, std::move(counting)));
+        if (!counting)
+            continue;
+        TCountAhead& count = counts.emplace_back();
+        count.analysis = step->analysis;
+        if (threaded)
+            count.running = std::async(std::launch::async, std::move(counting), false);
+        else
+            count.counting = std::move(counting);
     }
     return counts;
 }
 
 void T_WholeTindralHolder::WaitForCountsAhead(TCountsAhead& counts) {
-    for (auto& [analysis, count] : counts) {
-        WaitYielding(count);
+    for (TCountAhead& count : counts) {
         try {
-            fCountedAhead[static_cast<std::size_t>(analysis)] = count.get();
+            std::shared_ptr<void> counted;
+            if (count.running.valid()) {
+                WaitYielding(count.running);
+                counted = count.running.get();
+            } else {
+                counted = count.counting(true);
+            }
+            fCountedAhead[static_cast<std::size_t>(count.analysis)] = std::move(counted);
         } catch (...) {
             // The analysis counts for itself.
         }

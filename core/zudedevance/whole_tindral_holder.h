@@ -120,13 +120,15 @@ struct TZudedevanceAnalysisStep {
     // The ".tdr" section; true when written or read whole.
     std::function<bool(T_WholeTindralHolder&, TStream&)> save_section;
     std::function<bool(T_WholeTindralHolder&, TStream&)> read_section;
-    // A counting over the lines, made ahead on a thread of its own while the
-    // holder's thread computes the collocates; compute takes its result
-    // through the holder's TakeCountedAhead.
-    using TCounting = std::function<std::shared_ptr<void>()>;
+    // A counting over the lines, made ahead of compute, which takes its
+    // result through the holder's TakeCountedAhead: on a thread of its own
+    // while the holder's thread computes the collocates, or on one thread
+    // after them, so that one reading of the lines serves all it counts.
+    // `yielding` is true on the holder's thread only.
+    using TCounting = std::function<std::shared_ptr<void>(bool yielding)>;
     // Called on the holder's thread with the settings compute will use;
     // gives the counting (empty for none), which must read only the lines
-    // and what it holds, and never yield.
+    // and what it holds, and yield only when told to.
     std::function<TCounting(T_WholeTindralHolder&)> count_ahead;
 };
 
@@ -426,10 +428,17 @@ private:
     const TZudedevanceAnalysisStep* Step(TZudedevanceAnalysis analysis) const;
     bool& WorkDoneFlag(TZudedevanceAnalysis analysis);
     bool RunAnalysis(TZudedevanceAnalysis analysis);
-    // Starts the countings made ahead, when lines may be read on several
-    // threads; their results land in fCountedAhead once WaitForCountsAhead
-    // has waited for them.
-    using TCountsAhead = std::vector<std::pair<TZudedevanceAnalysis, std::future<std::shared_ptr<void>>>>;
+    // Starts the countings made ahead on threads of their own when lines may
+    // be read on several threads, or keeps them to be made on this one;
+    // their results land in fCountedAhead once WaitForCountsAhead has waited
+    // for them or made them.
+    struct TCountAhead {
+        TZudedevanceAnalysis analysis = za_collocates;
+        // Made here when no thread runs it.
+        TZudedevanceAnalysisStep::TCounting counting;
+        std::future<std::shared_ptr<void>> running;
+    };
+    using TCountsAhead = std::vector<TCountAhead>;
     TCountsAhead StartCountsAhead();
     void WaitForCountsAhead(TCountsAhead& counts);
     bool SaveConcSettings(TStream& Stream);

@@ -964,9 +964,9 @@ void RegisterZudedevanceClusters() {
         // The patterns' words are read with the clusters' (the patterns'
         // step then counts none of its own).
         const bool with_patterns = holder.PatternsList() != nullptr;
-        return [lines, settings, with_patterns]() -> std::shared_ptr<void> {
+        return [lines, settings, with_patterns](bool yielding) -> std::shared_ptr<void> {
             std::shared_ptr<TCountedPatterns> patterns = with_patterns ? NewCountedPatterns() : nullptr;
-            auto counted = CountZudedevanceClusters(*lines, settings, false, 1, patterns.get());
+            auto counted = CountZudedevanceClusters(*lines, settings, yielding, 1, patterns.get());
             counted->patterns = std::move(patterns);
             return counted;
         };

@@ -98,7 +98,56 @@ std::int32_t TLineWords::Take(const TTindralEntryRec& rec, TZudedevance_span fir
     if (!case_sensitive_)
         Capitalise(lcid_, copy_.data() + from * unit, wide_);
     line_.conc_line = copy_.data();
+    NoteStretch(from, end);
     return static_cast<std::int32_t>(units);
+}
+
+void TLineWords::NoteStretch(std::size_t from, std::size_t end) {
+    stretch_from_ = from;
+    stretch_end_ = end;
+    stretch_as_read_ = false;
+    // The lemma list's words are read through the list.
+    if (uses_lemmas_)
+        return;
+    // One pass over the whole stretch, where reading it word by word would
+    // stop at each word's end; the least unit tells a zero, the units or'ed
+    // together one beyond ASCII, in loops the compiler makes many units a
+    // step.
+    const std::size_t n = end - from;
+    if (wide_) {
+        const char16_t* units = reinterpret_cast<const char16_t*>(copy_.data()) + from;
+        char16_t least = 0xFFFF;
+        for (std::size_t i = 0; i < n; ++i)
+            least = std::min(least, units[i]);
+        stretch_as_read_ = least != 0;
+        return;
+    }
+    if (!ascii_kept_)
+        return;
+    widened_.resize(end + 1);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(copy_.data()) + from;
+    char16_t* out = widened_.data() + from;
+    unsigned char seen = 0, least = 0xFF;
+    for (std::size_t i = 0; i < n; ++i) {
+        const unsigned char b = bytes[i];
+        seen |= b;
+        least = std::min(least, b);
+        out[i] = b;
+    }
+    widened_[end] = 0;
+    stretch_as_read_ = seen < 0x80 && least != 0;
+}
+
+bool TLineWords::AsReadInStretch(std::int32_t start, std::size_t most, std::u16string_view& word) const {
+    const auto from = static_cast<std::size_t>(start);
+    if (!stretch_as_read_ || start < 0 || from < stretch_from_ || from > stretch_end_)
+        return false;
+    // The copy ends at the stretch's end: a word reaching past it reads as
+    // ending there.
+    const std::size_t units = std::min(most, stretch_end_ - from);
+    word = wide_ ? std::u16string_view(reinterpret_cast<const char16_t*>(copy_.data()) + from, units)
+                 : std::u16string_view(widened_.data() + from, units);
+    return true;
 }
 
 TLineWords::TWord TLineWords::At(TZudedevance_span span, std::int32_t line_length) {
@@ -124,6 +173,8 @@ TLineWords::TWord TLineWords::At(TZudedevance_span span, std::int32_t line_lengt
     // A stored text ends at its first zero. The word is sized once and
     // filled, rather than grown a unit at a time.
     const auto most = static_cast<std::size_t>(std::max(end - start, 0));
+    if (AsReadInStretch(start, most, result.text))
+        return result;
     if (wide_) {
         word_.assign(static_cast<const char16_t*>(line_.conc_line) + start,
                      LengthUpTo(static_cast<const char16_t*>(line_.conc_line) + start, true, most));

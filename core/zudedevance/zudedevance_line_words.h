@@ -1,8 +1,9 @@
 // The words of zudedevance lines at their span positions, as the analyses
 // (collocates, clusters, patterns) count them. Each line is copied, in
 // capitals unless case matters, into a buffer that lives from line to line,
-// and each word is read into another, so that counting the words of a
-// million lines allocates nothing per word. A word reads exactly as the
+// and each word is read as a view of it (widened once a line for 8-bit
+// text) or, where it cannot be, into another buffer, so that counting the
+// words of a million lines allocates nothing per word. A word reads exactly as the
 // list's CollocateWordAtSpan gives it, turned back into text of the list's
 // width.
 #pragma once
@@ -64,6 +65,12 @@ public:
     const std::u16string& TagText(std::int32_t tag_number);
 
 private:
+    // Notes whether the words of the stretch taken read as they stand, and
+    // widens the stretch of 8-bit text for them.
+    void NoteStretch(std::size_t from, std::size_t end);
+    // The word of `most` units from `start` as it stands in the stretch
+    // taken; false where it cannot be read so.
+    bool AsReadInStretch(std::int32_t start, std::size_t most, std::u16string_view& word) const;
     // Text of the list's width as it reads once stored in that width and
     // read back (an 8-bit list keeps only what its code page holds).
     std::u16string AsStored(const UnicodeString& text) const;
@@ -77,6 +84,13 @@ private:
     // that an ASCII word needs no conversion.
     bool ascii_kept_ = true;
     std::vector<char> copy_;
+    // The stretch taken, [stretch_from_, stretch_end_) of the line, and
+    // whether each of its words reads as it stands there (no zero, and in a
+    // list of 8-bit text only ASCII its code page keeps): widened once here
+    // for such a stretch of 8-bit text, so that its words are views of it.
+    std::size_t stretch_from_ = 0, stretch_end_ = 0;
+    bool stretch_as_read_ = false;
+    std::u16string widened_;
     TTindralEntryRec line_{};
     std::u16string word_;
     std::map<std::int32_t, std::u16string> tag_texts_;

@@ -452,8 +452,8 @@ void RegisterZudedevancePatterns() {
             return {};
         TZudedevanceList* lines = &holder.ZudedevanceList();
         const TConcSettingsRec32 settings = holder.Settings();
-        return [lines, settings]() -> std::shared_ptr<void> {
-            return CountZudedevancePatterns(*lines, settings, false);
+        return [lines, settings](bool yielding) -> std::shared_ptr<void> {
+            return CountZudedevancePatterns(*lines, settings, yielding);
         };
     };
     step.save_section = [](T_WholeTindralHolder& holder, TStream& stream) {

@@ -15,14 +15,18 @@
 #include "core/zudedevance/whole_tindral_holder.h"
 #include "core/zudedevance/zudedevance_clusters.h"
 #include "core/zudedevance/zudedevance_patterns.h"
+#include "genpack1/Pointer_utils.h"
 #include "genpack1/my_types_mini.h"
 #include "platform/rtl/sha256.h"
+#include "platform/rtl/ustring.h"
 #include "platform/testing/temp_file_fixture.h"
 #include "sharedbuf/sharedbuf.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -101,6 +105,8 @@ protected:
 
     struct TSaved {
         std::string collocates, clusters, patterns;
+        // Counted again each on its own, as their commands do after a run.
+        std::string clusters_alone, patterns_alone;
         std::int32_t rows = 0, collocate_rows = 0, cluster_rows = 0, pattern_rows = 0;
     };
 
@@ -132,6 +138,10 @@ protected:
         saved.collocates = Digest(*holder.CollocateList());
         saved.clusters = Digest(*holder.ClusterList());
         saved.patterns = Digest(*holder.AnalysisList(za_patterns));
+        holder.ComputeClusters();
+        holder.ComputePatterns();
+        saved.clusters_alone = Digest(*holder.ClusterList());
+        saved.patterns_alone = Digest(*holder.AnalysisList(za_patterns));
         return saved;
     }
 
@@ -235,10 +245,11 @@ std::string GeneratedCyrillicUtf16(std::uint32_t seed, int words) {
     return std::string(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(char16_t));
 }
 
-// Threaded, the patterns are counted as the clusters' count reads the
-// words; over any cluster span (inside positions L5 .. R5, as they are, or
-// beyond them), and over UTF-16 texts in another script, they and the
-// clusters save as they do counted on one thread, each on its own.
+// In a run, on one thread or on several, the patterns are counted as the
+// clusters' count reads the words; over any cluster span (inside positions
+// L5 .. R5, as they are, or beyond them), and over UTF-16 texts in another
+// script, they and the clusters save as they do counted each on its own,
+// and the same on one thread as on several.
 TEST_F(ZudedevanceAnalysesSavedTest, ClustersAndPatternsCountedTogetherSaveAsCountedApart) {
     const TAnalysesCase frequent{"the", {u"the"}, false, false, 2, 3, coll_stop_sentence, "", "", ""};
     const TAnalysesCase phrase{"the sea", {u"the sea"}, false, false, 1, 3, coll_stop_none, "", "", ""};
@@ -253,6 +264,8 @@ TEST_F(ZudedevanceAnalysesSavedTest, ClustersAndPatternsCountedTogetherSaveAsCou
             const TSaved threaded = Run(*c, 4, span.left, span.right);
             EXPECT_GT(one.cluster_rows, 0);
             EXPECT_GT(one.pattern_rows, 0);
+            EXPECT_EQ(one.clusters, one.clusters_alone);
+            EXPECT_EQ(one.patterns, one.patterns_alone);
             EXPECT_EQ(threaded.clusters, one.clusters);
             EXPECT_EQ(threaded.patterns, one.patterns);
         }
@@ -271,8 +284,81 @@ TEST_F(ZudedevanceAnalysesSavedTest, ClustersAndPatternsCountedTogetherSaveAsCou
         EXPECT_GT(one.rows, 0);
         EXPECT_GT(one.cluster_rows, 0);
         EXPECT_GT(one.pattern_rows, 0);
+        EXPECT_EQ(one.clusters, one.clusters_alone);
+        EXPECT_EQ(one.patterns, one.patterns_alone);
         EXPECT_EQ(threaded.clusters, one.clusters);
         EXPECT_EQ(threaded.patterns, one.patterns);
+    }
+}
+
+// Words of an 8-bit list's lines that hold letters beyond ASCII (here of
+// code page 1252, among them those it keeps where Unicode's first 256
+// characters hold controls, 0x80 to 0x9F), at the start and end of the
+// text and of its lines: the clusters and collocates count them as the
+// list itself reads the words at their spans, each in one row, on one
+// thread and on several.
+TEST_F(ZudedevanceAnalysesSavedTest, WordsBeyondAsciiOfAnEightBitListCountAsTheListReadsThem) {
+    std::string text;
+    for (int i = 0; i < 6; ++i)
+        text += "\x9A"
+                "al the \x8A"
+                "al the \x9C"
+                "uvre, the \x9E"
+                "ena and the \xE9t\xE9 the caf\xE9.\n"
+                "the fire\n";
+    text += "the \x9C"
+            "uvre";
+    files.clear();
+    Write(u"cp.txt", text);
+    for (const std::int32_t threads : {1, 4}) {
+        SCOPED_TRACE(threads);
+        TConcSettingsRec32 conc = test_support::EveryHitConcSettings();
+        conc.collocates_case_sensitive = 1;
+        conc.cluster_n_min = 2;
+        conc.cluster_n_max = 2;
+        conc.collocates_stop_at = coll_stop_none;
+        conc.cluster_settings.min_freq = 2;
+        SetConcSaveRec(conc);
+        TKNFileDetails chosen(false, tt_tindral);
+        ASSERT_TRUE(chosen.ToolAddAFile(Path(u"cp.txt")));
+        T_WholeTindralHolder holder(lt_zudedevance_list, nullptr, tags.get(), false, false);
+        holder.SetSearchThreads(threads);
+        ASSERT_TRUE(Make(holder, chosen, {u"the"}));
+        TZudedevanceList& lines = holder.ZudedevanceList();
+        ASSERT_FALSE(lines.IsTextFormatUnicode());
+        // The words as the list reads them at every span.
+        std::set<UnicodeString> read;
+        for (std::int32_t i = 0; i < lines.Count(); ++i) {
+            const TTindralEntryRec& rec = lines.Entry(i)->fData;
+            const auto length = static_cast<std::int32_t>(lines.Entry(i)->LineAsString().size()) + 1;
+            for (std::int32_t span = span_L05; span <= span_R05; ++span) {
+                bool lemmatised = false;
+                TCollocateWordAtSpanRec at =
+                    lines.CollocateWordAtSpan(rec, static_cast<TZudedevance_span>(span), length, lemmatised);
+                if (at.word)
+                    read.insert(TextInForm(at.word, false, lines.CodePage()));
+                for (void* made : {at.word, at.tag_text})
+                    if (made)
+                        Global_DeleteFuncts[0](made);
+            }
+        }
+        // A word is counted once, in one row, however its letters read.
+        std::set<UnicodeString> counted, clusters;
+        for (std::int32_t i = 0; i < holder.CollocateList()->Count(); ++i)
+            EXPECT_TRUE(counted.insert(holder.CollocateList()->Entry(i)->MainWordOnly()).second)
+                << Utf16ToUtf8(holder.CollocateList()->Entry(i)->MainWordOnly());
+        for (std::int32_t i = 0; i < holder.ClusterList()->Count(); ++i) {
+            const UnicodeString cluster = holder.ClusterList()->Entry(i)->Text();
+            EXPECT_TRUE(clusters.insert(cluster).second) << Utf16ToUtf8(cluster);
+            const std::size_t space = cluster.find(u' ');
+            ASSERT_NE(space, UnicodeString::npos);
+            counted.insert(cluster.substr(0, space));
+            counted.insert(cluster.substr(space + 1));
+        }
+        // Every word of the lines recurs, so each is a collocate, and in a
+        // cluster too.
+        EXPECT_EQ(counted, read);
+        EXPECT_GE(read.size(), 8u);
     }
 }
 
