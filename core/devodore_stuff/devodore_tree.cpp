@@ -761,7 +761,9 @@ void TDevodoreTree::CloseTypeTokenWindow() {
     Clearables.run_ws_atTokenStart = WLH.DevodoreCounts().full_token_count;
 }
 
-void TDevodoreTree::CloseTypeTokenWindowWhenFull(std::int32_t tokenlimit) {
+// Inline: every word counted asks it.
+inline __attribute__((always_inline)) void
+TDevodoreTree::CloseTypeTokenWindowWhenFull(std::int32_t tokenlimit) {
     if (Clearables.token_counter == tokenlimit)
         CloseTypeTokenWindow();
 }
@@ -775,7 +777,8 @@ void TDevodoreTree::RecordSegmentLength(std::int32_t count, std::int32_t kind) {
         OverallSteps->push_back({static_cast<std::uint8_t>(kind), count});
 }
 
-std::uint8_t TDevodoreTree::MarkerFeatures(std::uint16_t code) {
+// Inline: asked for every word and marker found.
+inline __attribute__((always_inline)) std::uint8_t TDevodoreTree::MarkerFeatures(std::uint16_t code) {
     switch (code) {
     case dm_sentence_end:
         return kEndsSentence;
@@ -1153,7 +1156,9 @@ void TDevodoreTree::ScanBuffer(C* buf, const std::uint16_t* kinds, std::int32_t 
             // hand is counted or dropped: a sentence holding only a number
             // left out of the running words (as "29-Oct.") is no sentence,
             // and a number ending a sentence is not taken from the next.
-            HandleMarker(e.pending);
+            // Most words end at no marker: the call is saved for those that do.
+            if (e.pending != 0)
+                HandleMarker(e.pending);
             // A word costs a few nanoseconds: the yield, a call through a
             // pointer, is made once per block of words.
             if (++fWordsSinceYield == kWordsPerYield) {
