@@ -1,6 +1,52 @@
-// The allocator for large tables now lies with the system's services,
-// where every engine can reach it; kept here for the includes that name
-// this place.
+// An allocator for the large tables of a counting over the zudedevance
+// lines (the slots of a hash index, the clusters met). A counting runs on a
+// thread of its own, whose heap keeps the pages of what it freed at its top
+// for as long as the process lives, and a table that grows by doubling frees
+// one of half its size each time. A table of a megabyte or more is
+// therefore mapped from the system on its own and unmapped when freed, so
+// that its pages go back at once; a smaller one comes from the heap.
 #pragma once
 
-#include "platform/win/mapped_allocator.h"
+#include <cstddef>
+#include <memory>
+#include <new>
+#include <sys/mman.h>
+
+namespace kn {
+
+template <class T> struct TMappedAllocator {
+    using value_type = T;
+    // Below this many bytes a table comes from the heap.
+    static constexpr std::size_t kLeastMappedBytes = std::size_t{1} << 20;
+
+    TMappedAllocator() = default;
+    template <class U> TMappedAllocator(const TMappedAllocator<U>&) noexcept {}
+
+    T* allocate(std::size_t n) {
+        const std::size_t bytes = n * sizeof(T);
+        if (bytes < kLeastMappedBytes)
+            return std::allocator<T>{}.allocate(n);
+        void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED)
+            throw std::bad_alloc();
+        // Looked up at random all over, a table of many megabytes in small
+        // pages misses the processor's cache of page addresses nearly every
+        // time; where the system gives large pages, one covers 512 small
+        // ones. Without them the table works as before, so the answer does
+        // not matter.
+        (void)madvise(p, bytes, MADV_HUGEPAGE);
+        return static_cast<T*>(p);
+    }
+
+    void deallocate(T* p, std::size_t n) noexcept {
+        const std::size_t bytes = n * sizeof(T);
+        if (bytes < kLeastMappedBytes)
+            std::allocator<T>{}.deallocate(p, n);
+        else
+            munmap(p, bytes);
+    }
+
+    friend bool operator==(const TMappedAllocator&, const TMappedAllocator&) { return true; }
+};
+
+} // namespace kn

@@ -5,7 +5,7 @@
 // key and without chasing a list of nodes, and is freed in one piece.
 #pragma once
 
-#include "platform/win/mapped_allocator.h"
+#include "core/zudedevance/mapped_allocator.h"
 
 #include <algorithm>
 #include <bit>
