@@ -90,15 +90,6 @@ bool IsStopRequested() {
     return global_panic_state >= panic_stop_asap;
 }
 
-// The running mean and sum of squared deviations of one statistic.
-void AddToRunningStats(TText_stats_rec& s, double x) {
-    const double m = s.n;
-    const double mean = s.mean;
-    s.std_dev = static_cast<float>(s.std_dev + (x - mean) * (x - mean) * m / (m + 1));
-    s.mean = static_cast<float>((m * mean + x) / (m + 1));
-    s.n = static_cast<int32_t>(m + 1);
-}
-
 // A word short enough to be held in its key: its text words, its length in
 // bytes and their hash, which every way of making the key shares.
 template <class Key>
@@ -753,9 +744,10 @@ void TDevodoreTree::CacheWord(Devodore_tree_rec* rec, const TWordKey& key) {
 void TDevodoreTree::CloseTypeTokenWindow() {
     const double x = Clearables.valid_type_token_ratio_types;
     AddToRunningStats(ftemp_stats.base.type_token100, x);
-    AddToRunningStats(fOverall_Stats.base.type_token100, x);
     if (OverallSteps != nullptr)
         OverallSteps->push_back({kTypeTokenStep, Clearables.valid_type_token_ratio_types});
+    else
+        AddToRunningStats(fOverall_Stats.base.type_token100, x);
     Clearables.token_counter = 0;
     Clearables.valid_type_token_ratio_types = 0;
     Clearables.run_ws_atTokenStart = WLH.DevodoreCounts().full_token_count;
@@ -772,9 +764,10 @@ void TDevodoreTree::RecordSegmentLength(std::int32_t count, std::int32_t kind) {
     if (count <= 0 || kind < 0 || kind > 4)
         return;
     AddToRunningStats(ftemp_stats.base.text_info[static_cast<size_t>(kind)], count);
-    AddToRunningStats(fOverall_Stats.base.text_info[static_cast<size_t>(kind)], count);
     if (OverallSteps != nullptr)
         OverallSteps->push_back({static_cast<std::uint8_t>(kind), count});
+    else
+        AddToRunningStats(fOverall_Stats.base.text_info[static_cast<size_t>(kind)], count);
 }
 
 // Inline: asked for every word and marker found.
