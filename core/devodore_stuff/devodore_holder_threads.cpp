@@ -101,15 +101,6 @@ constexpr std::int32_t kTextsAheadPerWorker = 8;
 // How far ahead in each tree's words the merge asks for their records.
 constexpr std::size_t kRecordsAhead = 8;
 
-// The running mean and sum of squared deviations, as the tree keeps them.
-void AddStep(TText_stats_rec& s, double x) {
-    const double m = s.n;
-    const double mean = s.mean;
-    s.std_dev = static_cast<float>(s.std_dev + (x - mean) * (x - mean) * m / (m + 1));
-    s.mean = static_cast<float>((m * mean + x) / (m + 1));
-    s.n = static_cast<std::int32_t>(m + 1);
-}
-
 void SumCounts(Devodore_tree_rec& into, const Devodore_tree_rec& from) {
     into.f += from.f;
     into.n_files += from.n_files;
@@ -715,7 +706,8 @@ bool T_WholeDevodoreHolder::CountedTextsOnThreads(TKNFileDetails& DataToProcess,
                 break;
             }
             for (const TRunningStatStep& step : t->steps)
-                AddStep(step.stat == kTypeTokenStep ? o.type_token100 : o.text_info[step.stat], step.x);
+                AddToRunningStats(step.stat == kTypeTokenStep ? o.type_token100 : o.text_info[step.stat],
+                                  step.x);
             o.overall_token_count += t->tokens;
             o.numbers_removed += t->numbers_removed;
             o.file_size += t->file_size;

@@ -90,15 +90,6 @@ bool IsStopRequested() {
     return global_panic_state >= panic_stop_asap;
 }
 
-// The running mean and sum of squared deviations of one statistic.
-void AddToRunningStats(TText_stats_rec& s, double x) {
-    const double m = s.n;
-    const double mean = s.mean;
-    s.std_dev = static_cast<float>(s.std_dev + (x - mean) * (x - mean) * m / (m + 1));
-    s.mean = static_cast<float>((m * mean + x) / (m + 1));
-    s.n = static_cast<int32_t>(m + 1);
-}
-
 // A word short enough to be held in its key: its text words, its length in
 // bytes and their hash, which every way of making the key shares.
 template <class Key>
@@ -753,15 +744,18 @@ void TDevodoreTree::CacheWord(Devodore_tree_rec* rec, const TWordKey& key) {
 void TDevodoreTree::CloseTypeTokenWindow() {
     const double x = Clearables.valid_type_token_ratio_types;
     AddToRunningStats(ftemp_stats.base.type_token100, x);
-    AddToRunningStats(fOverall_Stats.base.type_token100, x);
     if (OverallSteps != nullptr)
         OverallSteps->push_back({kTypeTokenStep, Clearables.valid_type_token_ratio_types});
+    else
+        AddToRunningStats(fOverall_Stats.base.type_token100, x);
     Clearables.token_counter = 0;
     Clearables.valid_type_token_ratio_types = 0;
     Clearables.run_ws_atTokenStart = WLH.DevodoreCounts().full_token_count;
 }
 
-void TDevodoreTree::CloseTypeTokenWindowWhenFull(std::int32_t tokenlimit) {
+// Inline: every word counted asks it.
+inline __attribute__((always_inline)) void
+TDevodoreTree::CloseTypeTokenWindowWhenFull(std::int32_t tokenlimit) {
     if (Clearables.token_counter == tokenlimit)
         CloseTypeTokenWindow();
 }
@@ -770,12 +764,14 @@ void TDevodoreTree::RecordSegmentLength(std::int32_t count, std::int32_t kind) {
     if (count <= 0 || kind < 0 || kind > 4)
         return;
     AddToRunningStats(ftemp_stats.base.text_info[static_cast<size_t>(kind)], count);
-    AddToRunningStats(fOverall_Stats.base.text_info[static_cast<size_t>(kind)], count);
     if (OverallSteps != nullptr)
         OverallSteps->push_back({static_cast<std::uint8_t>(kind), count});
+    else
+        AddToRunningStats(fOverall_Stats.base.text_info[static_cast<size_t>(kind)], count);
 }
 
-std::uint8_t TDevodoreTree::MarkerFeatures(std::uint16_t code) {
+// Inline: asked for every word and marker found.
+inline __attribute__((always_inline)) std::uint8_t TDevodoreTree::MarkerFeatures(std::uint16_t code) {
     switch (code) {
     case dm_sentence_end:
         return kEndsSentence;
@@ -1153,7 +1149,9 @@ void TDevodoreTree::ScanBuffer(C* buf, const std::uint16_t* kinds, std::int32_t 
             // hand is counted or dropped: a sentence holding only a number
             // left out of the running words (as "29-Oct.") is no sentence,
             // and a number ending a sentence is not taken from the next.
-            HandleMarker(e.pending);
+            // Most words end at no marker: the call is saved for those that do.
+            if (e.pending != 0)
+                HandleMarker(e.pending);
             // A word costs a few nanoseconds: the yield, a call through a
             // pointer, is made once per block of words.
             if (++fWordsSinceYield == kWordsPerYield) {

@@ -271,6 +271,17 @@ struct TRunningStatStep {
 };
 inline constexpr std::uint8_t kTypeTokenStep = 5;
 
+// The running mean and sum of squared deviations of one statistic, taken a
+// value at a time; a run on several trees takes its overall steps through
+// the same sums, so that the floats come out as on one tree.
+inline void AddToRunningStats(TText_stats_rec& s, double x) {
+    const double m = s.n;
+    const double mean = s.mean;
+    s.std_dev = static_cast<float>(s.std_dev + (x - mean) * (x - mean) * m / (m + 1));
+    s.mean = static_cast<float>((m * mean + x) / (m + 1));
+    s.n = static_cast<std::int32_t>(m + 1);
+}
+
 // The message a word-list run posts to its own window after each text: the
 // text's number and the types counted so far.
 inline constexpr std::uint32_t kDevodoreTextCountedMessage = 1638;
@@ -381,8 +392,9 @@ public:
     TCheckedNewLenFunct CheckedNewLenFunct = nullptr;
     TVoxtalTagTreatment tag_treatment = wltt_exclude_tags;
     // When set, each step of the overall running statistics is noted here
-    // too: a text counted on a tree of its own gives its steps to the run's
-    // record in text order, so that the float sums come out as on one tree.
+    // rather than taken: a text counted on a tree of its own gives its steps
+    // to the run's record in text order, so that the float sums come out as
+    // on one tree, and its own tree's overall sums are never read.
     std::vector<TRunningStatStep>* OverallSteps = nullptr;
     // Whether the end of each text reaches the progress display and posts
     // its message to the own window; off for a tree counting on a thread
