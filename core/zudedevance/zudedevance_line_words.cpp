@@ -191,8 +191,11 @@ TLineWords::TWord TLineWords::At(TZudedevance_span span, std::int32_t line_lengt
             out[units] = line[units];
         }
         word_.resize(units);
+        // Beyond ASCII the bytes are read through the list's code page, as
+        // its lines show them, and as that reading stores back.
         if (seen >= 0x80 || !ascii_kept_)
-            word_ = AsStored(word_);
+            word_ = AsStored(CodePageToUnicode(lines_.CodePage(),
+                                               std::string_view(reinterpret_cast<const char*>(line), units)));
     }
     result.text = word_;
     return result;

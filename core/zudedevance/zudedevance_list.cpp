@@ -475,13 +475,58 @@ bool TZudedevanceList::EntriesLimitReached(std::int32_t n) const {
 }
 
 namespace {
-// Character i of a record's line, widened as it stands: a blank past the
-// characters a shared line holds.
-char16_t LineCharAt(const TTindralEntryRec& rec, bool wide, std::int32_t i) {
+// How the characters of a list's lines read: UTF-16 as it stands, 8-bit text
+// through the list's code page as the lines show it.
+struct TLineReading {
+    bool wide = false;
+    std::uint32_t code_page = 0;
+    // The units of a single-byte page's bytes; null for a wide list or a
+    // page of several bytes a character.
+    const char16_t* units = nullptr;
+};
+
+TLineReading LineReadingOf(const TZudedevanceList& list) {
+    TLineReading reading;
+    reading.wide = list.IsTextFormatUnicode();
+    reading.code_page = list.CodePage();
+    if (!reading.wide)
+        reading.units = SingleByteCodePageUnits(reading.code_page);
+    return reading;
+}
+
+// Character i of a record's line: a blank past the characters a shared line
+// holds. A byte of a page of several bytes a character reads as it would
+// alone.
+char16_t LineCharAt(const TTindralEntryRec& rec, const TLineReading& reading, std::int32_t i) {
     if (rec.line_shared_chars != 0 && i >= rec.line_shared_chars)
         return u' ';
-    return wide ? static_cast<const char16_t*>(rec.conc_line)[i]
-                : static_cast<char16_t>(static_cast<const unsigned char*>(rec.conc_line)[i]);
+    if (reading.wide)
+        return static_cast<const char16_t*>(rec.conc_line)[i];
+    const auto byte = static_cast<const unsigned char*>(rec.conc_line)[i];
+    if (reading.units)
+        return reading.units[byte];
+    const char one = static_cast<char>(byte);
+    const UnicodeString read = CodePageToUnicode(reading.code_page, std::string_view(&one, 1));
+    return read.empty() ? u'?' : read[0];
+}
+
+// The characters [start, end) of a record's line as the line shows them.
+UnicodeString LineTextAt(const TTindralEntryRec& rec, const TLineReading& reading, std::int32_t start,
+                         std::int32_t end) {
+    if (reading.wide || reading.units) {
+        UnicodeString text;
+        text.reserve(static_cast<std::size_t>(end - start));
+        for (std::int32_t i = start; i < end; ++i)
+            text += LineCharAt(rec, reading, i);
+        return text;
+    }
+    // A character of several bytes is read whole.
+    std::string bytes;
+    for (std::int32_t i = start; i < end; ++i)
+        bytes += rec.line_shared_chars != 0 && i >= rec.line_shared_chars
+                     ? ' '
+                     : static_cast<const char*>(rec.conc_line)[i];
+    return CodePageToUnicode(reading.code_page, bytes);
 }
 } // namespace
 
@@ -489,13 +534,13 @@ bool TZudedevanceList::CollocateWordBounds(const TTindralEntryRec& rec, TZudedev
                                            std::int32_t line_length, std::int32_t& start, std::int32_t& end,
                                            std::int32_t& tag_number) const {
     tag_number = 0;
-    const bool wide = IsTextFormatUnicode();
     const TSortInfoRec pos = GetSortPosition(rec, span);
     start = rec.midpoint + pos.start_position;
     end = start + pos.coll_length;
     if (!rec.conc_line || pos.coll_length <= 0 || end >= line_length || start < 0)
         return false;
-    const auto at = [&](std::int32_t i) { return LineCharAt(rec, wide, i); };
+    const TLineReading reading = LineReadingOf(*this);
+    const auto at = [&](std::int32_t i) { return LineCharAt(rec, reading, i); };
     if (span == span_Centre) {
         if (start > 0 && at(start - 1) == u'<')
             --start;
@@ -539,7 +584,6 @@ TCollocateWordAtSpanRec TZudedevanceList::CollocateWordAtSpan(const TTindralEntr
     if (!CollocateWordBounds(rec, span, line_length, start, end, result.tag_number))
         return result;
     const bool wide = IsTextFormatUnicode();
-    const auto at = [&](std::int32_t i) { return LineCharAt(rec, wide, i); };
     TZudedevanceHolderAccess* holder = Holder();
     UnicodeString tag_text;
     if (result.tag_number > 0 && holder &&
@@ -548,9 +592,7 @@ TCollocateWordAtSpanRec TZudedevanceList::CollocateWordAtSpan(const TTindralEntr
         tag_text = holder->ConcSettings().show_tag_descriptions && !tag.description.empty() ? tag.description
                                                                                             : tag.tag;
     }
-    UnicodeString word;
-    for (std::int32_t i = start; i < end; ++i)
-        word += at(i);
+    UnicodeString word = LineTextAt(rec, LineReadingOf(*this), start, end);
     if (holder && holder->UsesLemmaList()) {
         const void* head =
             FoundInTheList(static_cast<std::int32_t>(current_tool_var), word.c_str(), true, as_lemma);
