@@ -475,25 +475,6 @@ bool TZudedevanceList::EntriesLimitReached(std::int32_t n) const {
 }
 
 namespace {
-// How the characters of a list's lines read: UTF-16 as it stands, 8-bit text
-// through the list's code page as the lines show it.
-struct TLineReading {
-    bool wide = false;
-    std::uint32_t code_page = 0;
-    // The units of a single-byte page's bytes; null for a wide list or a
-    // page of several bytes a character.
-    const char16_t* units = nullptr;
-};
-
-TLineReading LineReadingOf(const TZudedevanceList& list) {
-    TLineReading reading;
-    reading.wide = list.IsTextFormatUnicode();
-    reading.code_page = list.CodePage();
-    if (!reading.wide)
-        reading.units = SingleByteCodePageUnits(reading.code_page);
-    return reading;
-}
-
 // Character i of a record's line: a blank past the characters a shared line
 // holds. A byte of a page of several bytes a character reads as it would
 // alone.
@@ -530,8 +511,18 @@ UnicodeString LineTextAt(const TTindralEntryRec& rec, const TLineReading& readin
 }
 } // namespace
 
-bool TZudedevanceList::CollocateWordBounds(const TTindralEntryRec& rec, TZudedevance_span span,
-                                           std::int32_t line_length, std::int32_t& start, std::int32_t& end,
+TLineReading TZudedevanceList::LineReading() const {
+    TLineReading reading;
+    reading.wide = IsTextFormatUnicode();
+    reading.code_page = CodePage();
+    if (!reading.wide)
+        reading.units = SingleByteCodePageUnits(reading.code_page);
+    return reading;
+}
+
+bool TZudedevanceList::CollocateWordBounds(const TLineReading& reading, const TTindralEntryRec& rec,
+                                           TZudedevance_span span, std::int32_t line_length,
+                                           std::int32_t& start, std::int32_t& end,
                                            std::int32_t& tag_number) const {
     tag_number = 0;
     const TSortInfoRec pos = GetSortPosition(rec, span);
@@ -539,7 +530,6 @@ bool TZudedevanceList::CollocateWordBounds(const TTindralEntryRec& rec, TZudedev
     end = start + pos.coll_length;
     if (!rec.conc_line || pos.coll_length <= 0 || end >= line_length || start < 0)
         return false;
-    const TLineReading reading = LineReadingOf(*this);
     const auto at = [&](std::int32_t i) { return LineCharAt(rec, reading, i); };
     if (span == span_Centre) {
         if (start > 0 && at(start - 1) == u'<')
@@ -581,9 +571,9 @@ TCollocateWordAtSpanRec TZudedevanceList::CollocateWordAtSpan(const TTindralEntr
     found_in_lemma_list = false;
     TCollocateWordAtSpanRec result;
     std::int32_t start = 0, end = 0;
-    if (!CollocateWordBounds(rec, span, line_length, start, end, result.tag_number))
+    const TLineReading reading = LineReading();
+    if (!CollocateWordBounds(reading, rec, span, line_length, start, end, result.tag_number))
         return result;
-    const bool wide = IsTextFormatUnicode();
     TZudedevanceHolderAccess* holder = Holder();
     UnicodeString tag_text;
     if (result.tag_number > 0 && holder &&
@@ -592,7 +582,7 @@ TCollocateWordAtSpanRec TZudedevanceList::CollocateWordAtSpan(const TTindralEntr
         tag_text = holder->ConcSettings().show_tag_descriptions && !tag.description.empty() ? tag.description
                                                                                             : tag.tag;
     }
-    UnicodeString word = LineTextAt(rec, LineReadingOf(*this), start, end);
+    UnicodeString word = LineTextAt(rec, reading, start, end);
     if (holder && holder->UsesLemmaList()) {
         const void* head =
             FoundInTheList(static_cast<std::int32_t>(current_tool_var), word.c_str(), true, as_lemma);
@@ -602,8 +592,8 @@ TCollocateWordAtSpanRec TZudedevanceList::CollocateWordAtSpan(const TTindralEntr
                 word = static_cast<const char16_t*>(head);
         }
     }
-    result.word = NewTextInForm(word, wide, CodePage());
-    result.tag_text = NewTextInForm(tag_text, wide, CodePage());
+    result.word = NewTextInForm(word, reading.wide, reading.code_page);
+    result.tag_text = NewTextInForm(tag_text, reading.wide, reading.code_page);
     return result;
 }
 
