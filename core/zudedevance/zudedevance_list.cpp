@@ -475,20 +475,25 @@ bool TZudedevanceList::EntriesLimitReached(std::int32_t n) const {
 }
 
 namespace {
+// A byte of a page of several bytes a character, read as it would be alone;
+// kept out of line so that the reading of the other lists stays a lookup
+// where it is called.
+__attribute__((noinline)) char16_t ByteReadAlone(std::uint32_t code_page, unsigned char byte) {
+    const char one = static_cast<char>(byte);
+    const UnicodeString read = CodePageToUnicode(code_page, std::string_view(&one, 1));
+    return read.empty() ? u'?' : read[0];
+}
+
 // Character i of a record's line: a blank past the characters a shared line
-// holds. A byte of a page of several bytes a character reads as it would
-// alone.
-char16_t LineCharAt(const TTindralEntryRec& rec, const TLineReading& reading, std::int32_t i) {
+// holds.
+inline __attribute__((always_inline)) char16_t LineCharAt(const TTindralEntryRec& rec,
+                                                          const TLineReading& reading, std::int32_t i) {
     if (rec.line_shared_chars != 0 && i >= rec.line_shared_chars)
         return u' ';
     if (reading.wide)
         return static_cast<const char16_t*>(rec.conc_line)[i];
     const auto byte = static_cast<const unsigned char*>(rec.conc_line)[i];
-    if (reading.units)
-        return reading.units[byte];
-    const char one = static_cast<char>(byte);
-    const UnicodeString read = CodePageToUnicode(reading.code_page, std::string_view(&one, 1));
-    return read.empty() ? u'?' : read[0];
+    return reading.units ? reading.units[byte] : ByteReadAlone(reading.code_page, byte);
 }
 
 // The characters [start, end) of a record's line as the line shows them.
