@@ -21,7 +21,8 @@ std::int32_t CountingParts(std::int32_t threads, std::int32_t lines) {
 
 TLineWords::TLineWords(TZudedevanceList& lines, bool case_sensitive, std::uint32_t lcid)
     : lines_(lines), case_sensitive_(case_sensitive), lcid_(lcid), wide_(lines.IsTextFormatUnicode()),
-      uses_lemmas_(lines.Holder() != nullptr && lines.Holder()->UsesLemmaList()) {
+      uses_lemmas_(lines.Holder() != nullptr && lines.Holder()->UsesLemmaList()),
+      reading_(lines.LineReading()) {
     if (wide_)
         return;
     for (char16_t c = 1; c < 0x80 && ascii_kept_; ++c)
@@ -168,7 +169,7 @@ TLineWords::TWord TLineWords::At(TZudedevance_span span, std::int32_t line_lengt
         return result;
     }
     std::int32_t start = 0, end = 0;
-    if (!lines_.CollocateWordBounds(line_, span, line_length, start, end, result.tag_number))
+    if (!lines_.CollocateWordBounds(reading_, line_, span, line_length, start, end, result.tag_number))
         return result;
     // A stored text ends at its first zero. The word is sized once and
     // filled, rather than grown a unit at a time.
@@ -191,8 +192,11 @@ TLineWords::TWord TLineWords::At(TZudedevance_span span, std::int32_t line_lengt
             out[units] = line[units];
         }
         word_.resize(units);
+        // Beyond ASCII the bytes are read through the list's code page, as
+        // its lines show them, and as that reading stores back.
         if (seen >= 0x80 || !ascii_kept_)
-            word_ = AsStored(word_);
+            word_ = AsStored(CodePageToUnicode(reading_.code_page,
+                                               std::string_view(reinterpret_cast<const char*>(line), units)));
     }
     result.text = word_;
     return result;

@@ -80,6 +80,8 @@ private:
     const std::uint32_t lcid_;
     const bool wide_;
     const bool uses_lemmas_;
+    // How the list's lines read, taken once rather than at every word.
+    const TLineReading reading_;
     // Whether the list's code page keeps every ASCII character as it is, so
     // that an ASCII word needs no conversion.
     bool ascii_kept_ = true;

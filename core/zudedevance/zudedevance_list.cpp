@@ -475,27 +475,67 @@ bool TZudedevanceList::EntriesLimitReached(std::int32_t n) const {
 }
 
 namespace {
-// Character i of a record's line, widened as it stands: a blank past the
-// characters a shared line holds.
-char16_t LineCharAt(const TTindralEntryRec& rec, bool wide, std::int32_t i) {
+// A byte of a page of several bytes a character, read as it would be alone;
+// kept out of line so that the reading of the other lists stays a lookup
+// where it is called.
+__attribute__((noinline)) char16_t ByteReadAlone(std::uint32_t code_page, unsigned char byte) {
+    const char one = static_cast<char>(byte);
+    const UnicodeString read = CodePageToUnicode(code_page, std::string_view(&one, 1));
+    return read.empty() ? u'?' : read[0];
+}
+
+// Character i of a record's line: a blank past the characters a shared line
+// holds.
+inline __attribute__((always_inline)) char16_t LineCharAt(const TTindralEntryRec& rec,
+                                                          const TLineReading& reading, std::int32_t i) {
     if (rec.line_shared_chars != 0 && i >= rec.line_shared_chars)
         return u' ';
-    return wide ? static_cast<const char16_t*>(rec.conc_line)[i]
-                : static_cast<char16_t>(static_cast<const unsigned char*>(rec.conc_line)[i]);
+    if (reading.wide)
+        return static_cast<const char16_t*>(rec.conc_line)[i];
+    const auto byte = static_cast<const unsigned char*>(rec.conc_line)[i];
+    return reading.units ? reading.units[byte] : ByteReadAlone(reading.code_page, byte);
+}
+
+// The characters [start, end) of a record's line as the line shows them.
+UnicodeString LineTextAt(const TTindralEntryRec& rec, const TLineReading& reading, std::int32_t start,
+                         std::int32_t end) {
+    if (reading.wide || reading.units) {
+        UnicodeString text;
+        text.reserve(static_cast<std::size_t>(end - start));
+        for (std::int32_t i = start; i < end; ++i)
+            text += LineCharAt(rec, reading, i);
+        return text;
+    }
+    // A character of several bytes is read whole.
+    std::string bytes;
+    for (std::int32_t i = start; i < end; ++i)
+        bytes += rec.line_shared_chars != 0 && i >= rec.line_shared_chars
+                     ? ' '
+                     : static_cast<const char*>(rec.conc_line)[i];
+    return CodePageToUnicode(reading.code_page, bytes);
 }
 } // namespace
 
-bool TZudedevanceList::CollocateWordBounds(const TTindralEntryRec& rec, TZudedevance_span span,
-                                           std::int32_t line_length, std::int32_t& start, std::int32_t& end,
+TLineReading TZudedevanceList::LineReading() const {
+    TLineReading reading;
+    reading.wide = IsTextFormatUnicode();
+    reading.code_page = CodePage();
+    if (!reading.wide)
+        reading.units = SingleByteCodePageUnits(reading.code_page);
+    return reading;
+}
+
+bool TZudedevanceList::CollocateWordBounds(const TLineReading& reading, const TTindralEntryRec& rec,
+                                           TZudedevance_span span, std::int32_t line_length,
+                                           std::int32_t& start, std::int32_t& end,
                                            std::int32_t& tag_number) const {
     tag_number = 0;
-    const bool wide = IsTextFormatUnicode();
     const TSortInfoRec pos = GetSortPosition(rec, span);
     start = rec.midpoint + pos.start_position;
     end = start + pos.coll_length;
     if (!rec.conc_line || pos.coll_length <= 0 || end >= line_length || start < 0)
         return false;
-    const auto at = [&](std::int32_t i) { return LineCharAt(rec, wide, i); };
+    const auto at = [&](std::int32_t i) { return LineCharAt(rec, reading, i); };
     if (span == span_Centre) {
         if (start > 0 && at(start - 1) == u'<')
             --start;
@@ -536,10 +576,9 @@ TCollocateWordAtSpanRec TZudedevanceList::CollocateWordAtSpan(const TTindralEntr
     found_in_lemma_list = false;
     TCollocateWordAtSpanRec result;
     std::int32_t start = 0, end = 0;
-    if (!CollocateWordBounds(rec, span, line_length, start, end, result.tag_number))
+    const TLineReading reading = LineReading();
+    if (!CollocateWordBounds(reading, rec, span, line_length, start, end, result.tag_number))
         return result;
-    const bool wide = IsTextFormatUnicode();
-    const auto at = [&](std::int32_t i) { return LineCharAt(rec, wide, i); };
     TZudedevanceHolderAccess* holder = Holder();
     UnicodeString tag_text;
     if (result.tag_number > 0 && holder &&
@@ -548,9 +587,7 @@ TCollocateWordAtSpanRec TZudedevanceList::CollocateWordAtSpan(const TTindralEntr
         tag_text = holder->ConcSettings().show_tag_descriptions && !tag.description.empty() ? tag.description
                                                                                             : tag.tag;
     }
-    UnicodeString word;
-    for (std::int32_t i = start; i < end; ++i)
-        word += at(i);
+    UnicodeString word = LineTextAt(rec, reading, start, end);
     if (holder && holder->UsesLemmaList()) {
         const void* head =
             FoundInTheList(static_cast<std::int32_t>(current_tool_var), word.c_str(), true, as_lemma);
@@ -560,8 +597,8 @@ TCollocateWordAtSpanRec TZudedevanceList::CollocateWordAtSpan(const TTindralEntr
                 word = static_cast<const char16_t*>(head);
         }
     }
-    result.word = NewTextInForm(word, wide, CodePage());
-    result.tag_text = NewTextInForm(tag_text, wide, CodePage());
+    result.word = NewTextInForm(word, reading.wide, reading.code_page);
+    result.tag_text = NewTextInForm(tag_text, reading.wide, reading.code_page);
     return result;
 }
 

@@ -77,6 +77,16 @@ struct TZudedevanceHighlightRec {
     TZudedevance_span span_pos = span_Centre; // span_R51: every position within the horizons
 };
 
+// How the characters of a list's lines read: UTF-16 as it stands, 8-bit
+// text through the list's code page, as the lines show it.
+struct TLineReading {
+    bool wide = false;
+    std::uint32_t code_page = 0;
+    // The units of a single-byte page's bytes; null for a wide list or a
+    // page of several bytes a character.
+    const char16_t* units = nullptr;
+};
+
 // The word of a row at a span position; the texts are new zero-terminated
 // texts of the list's width, freed by the caller with that width's delete.
 struct TCollocateWordAtSpanRec {
@@ -141,8 +151,13 @@ public:
                                                 std::int32_t line_length, bool& found_in_lemma_list);
     // Where that word lies in the row's line, [start, end), and its tag
     // number; false (and a tag number of 0) when the span holds no word.
-    bool CollocateWordBounds(const TTindralEntryRec& rec, TZudedevance_span span, std::int32_t line_length,
-                             std::int32_t& start, std::int32_t& end, std::int32_t& tag_number) const;
+    // The line reads as `reading` (the list's LineReading, taken once for a
+    // run over many lines) says.
+    bool CollocateWordBounds(const TLineReading& reading, const TTindralEntryRec& rec, TZudedevance_span span,
+                             std::int32_t line_length, std::int32_t& start, std::int32_t& end,
+                             std::int32_t& tag_number) const;
+    // How this list's lines read, while its width and code page stay.
+    TLineReading LineReading() const;
     void RebuildFilenameFilenumbersFromConcLines(TTindralFilenamelist& Afnamelist);
 
     bool ReadFromStream(TStream& stream) override;

@@ -5,11 +5,17 @@
 // list is the independent count's, and a hit near the end stands at its
 // byte in the file.
 #include "api_fixture.h"
+#include "core/zudedevance/collocate_list.h"
+#include "core/zudedevance/zudedevance_clusters.h"
+#include "core/zudedevance/zudedevance_patterns.h"
 #include "platform/testing/many_scripts.h"
 #include "platform/testing/script_copies.h"
+#include "platform/win/codepages.h"
 #include "platform/win/locale.h"
 
 #include <cmath>
+#include <optional>
+#include <set>
 
 namespace kn::test_support {
 namespace {
@@ -518,6 +524,136 @@ TEST_F(ManyScriptsApiTest, AnIndexCountsTheWordsOfACyrillicTextAndListsItsCluste
             rows[Upper(cluster)] = f;
         EXPECT_TRUE(rows == expected) << "the clusters differ from the count by hand";
     }
+}
+
+// A text in a one-byte code page whose letters lie at 0x80 to 0x9F as well
+// as above (where Unicode's first 256 characters hold controls): the
+// analyses of a zudedevance over it (collocates, clusters, patterns) read
+// every letter as the lines show it, with case kept or not, on one thread
+// and on several. Each word they give is one the word list of the same text
+// counts, and a UTF-16 copy of the text gives the same analyses.
+TEST_F(ManyScriptsApiTest, TheAnalysesOfAnEightBitTextReadEveryLetterOfItsCodePage) {
+    struct TCase {
+        const char* name;
+        std::uint32_t code_page;
+        std::uint32_t lcid; // 0 for the default language
+        std::string line;   // UTF-8
+        // Words the collocates must give, in capitals and with case kept.
+        std::vector<std::u16string> capitals, cased;
+    };
+    const TCase cases[] = {
+        {"windows-1252",
+         1252,
+         0,
+         "šal the Šal the œuvre, the žena and the Ÿvonne the café the groš.\n",
+         {u"ŠAL", u"ŒUVRE", u"ŽENA", u"ŸVONNE", u"CAFÉ", u"GROŠ"},
+         {u"šal", u"Šal", u"œuvre", u"žena", u"Ÿvonne", u"café", u"groš"}},
+        {"windows-1251",
+         1251,
+         1049,
+         "љубав the Њива the ђак, the џеп and the жена the краљ.\n",
+         {u"ЉУБАВ", u"ЊИВА", u"ЂАК", u"ЏЕП", u"ЖЕНА", u"КРАЉ"},
+         {u"љубав", u"Њива", u"ђак", u"џеп", u"жена", u"краљ"}},
+    };
+    struct TAnalyses {
+        std::map<std::u16string, std::int32_t> collocates; // word: total
+        std::set<std::u16string> clusters;
+        std::set<std::u16string> words; // of all three
+        bool operator==(const TAnalyses&) const = default;
+    };
+    const auto analyses = [&](const UnicodeString& file) {
+        TAnalyses seen;
+        ::SetCurrentTool(tt_tindral);
+        FreeFilesToProcess();
+        EXPECT_EQ(AddAFileToProcess(file.c_str()), -1);
+        EXPECT_EQ(SetupSearchWords(0), -1);
+        ClearSearchWords(0);
+        EXPECT_EQ(AddASearchWord(u"the", 0), -1);
+        if (ComputeZudedevance(0, 0) != -1) {
+            ADD_FAILURE() << "no zudedevance";
+            return seen;
+        }
+        for (std::int32_t row = 0; row < GetCollocateCount(); ++row) {
+            TAPICollocateEntryRec colloc{};
+            GetCollocateDetails(&colloc, row);
+            seen.collocates[colloc.w] = colloc.total;
+            seen.words.insert(colloc.w);
+        }
+        T_WholeTindralHolder& holder = *API().zudedevance_holder;
+        for (std::int32_t i = 0; i < holder.ClusterList()->Count(); ++i) {
+            const UnicodeString cluster = holder.ClusterList()->Entry(i)->Text();
+            seen.clusters.insert(cluster);
+            for (std::size_t from = 0; from <= cluster.size();) {
+                const std::size_t space = std::min(cluster.find(u' ', from), cluster.size());
+                seen.words.insert(cluster.substr(from, space - from));
+                from = space + 1;
+            }
+        }
+        TPatternsList& patterns = *holder.PatternsList();
+        for (std::int32_t i = 0; i < patterns.Count(); ++i)
+            for (std::int32_t column = 0; column < kPatternPositions; ++column)
+                if (const UnicodeString word = patterns.Entry(i)->GetAWordAsString(i, column); !word.empty())
+                    seen.words.insert(word);
+        return seen;
+    };
+    TConcSettingsRec32 before{};
+    GetConcSaveRec(before);
+    const std::int32_t threads_before = API().holder_threads;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChooseLanguage(c.lcid);
+        std::string text;
+        for (int i = 0; i < 6; ++i)
+            text += c.line;
+        const std::string bytes = UnicodeToCodePage(c.code_page, Utf8ToUtf16(text));
+        ASSERT_EQ(CodePageToUnicode(c.code_page, bytes), Utf8ToUtf16(text));
+        std::filesystem::create_directories(Utf16ToUtf8(Path(u"cp")));
+        const UnicodeString name = u"cp/" + Utf8ToUtf16(c.name);
+        Write(name + u".txt", bytes);
+        Write(name + u"_utf16.txt", Encoded(text, TCorpusEncoding::Utf16Le));
+        const std::map<std::u16string, std::int32_t> counted = WordList({Path(name + u".txt")}).rows;
+        const std::uint32_t rules = c.lcid != 0 ? c.lcid : 1033;
+        for (const bool case_kept : {false, true}) {
+            SCOPED_TRACE(case_kept ? "case kept" : "case ignored");
+            TConcSettingsRec32 conc = before;
+            conc.min_coll_freq = 1;
+            conc.min_colloc_texts = 1;
+            conc.min_coll_len = 1;
+            conc.collocates_case_sensitive = case_kept ? 1 : 0;
+            conc.collocates_stop_at = coll_stop_none;
+            conc.cluster_n_min = 2;
+            conc.cluster_n_max = 2;
+            conc.cluster_settings.min_freq = 2;
+            SetConcSaveRec(conc);
+            std::optional<TAnalyses> first;
+            for (const std::int32_t threads : {1, 4}) {
+                API().holder_threads = threads;
+                for (const char16_t* copy : {u".txt", u"_utf16.txt"}) {
+                    SCOPED_TRACE(std::to_string(threads) + " threads, " + Utf16ToUtf8(copy));
+                    const TAnalyses seen = analyses(Path(name + copy));
+                    const TZudedevanceList& lines = API().zudedevance_holder->ZudedevanceList();
+                    ASSERT_EQ(lines.IsTextFormatUnicode(), copy != std::u16string_view(u".txt"));
+                    if (!lines.IsTextFormatUnicode()) {
+                        ASSERT_EQ(lines.CodePage(), c.code_page);
+                    }
+                    for (const std::u16string& word : case_kept ? c.cased : c.capitals)
+                        EXPECT_EQ(seen.collocates.count(word), 1u) << Utf16ToUtf8(word);
+                    for (const std::u16string& word : seen.words)
+                        EXPECT_EQ(counted.count(LinguisticUpperCase(rules, word)), 1u)
+                            << Utf16ToUtf8(word) << ": a word the word list does not count";
+                    EXPECT_GE(seen.clusters.size(), 4u);
+                    if (!first)
+                        first = seen;
+                    else
+                        EXPECT_TRUE(seen == *first)
+                            << "the analyses differ from the 8-bit text's on one thread";
+                }
+            }
+        }
+    }
+    API().holder_threads = threads_before;
+    SetConcSaveRec(before);
+    ChooseLanguage(0);
 }
 
 } // namespace

@@ -428,6 +428,14 @@ UnicodeString CodePageToUnicode(uint32_t code_page, std::string_view bytes, std:
     return ToUnicode(code_page, bytes, &offsets);
 }
 
+const char16_t* SingleByteCodePageUnits(uint32_t code_page) {
+    code_page = EffectiveCodePage(code_page);
+    if (code_page == CP_UTF8 || code_page == kJohab)
+        return nullptr;
+    const PageInfo& page = Page(code_page);
+    return page.supported && page.single_byte ? page.table->to_unicode.data() : nullptr;
+}
+
 std::string UnicodeToCodePage(uint32_t code_page, std::u16string_view text) {
     code_page = EffectiveCodePage(code_page);
     if (code_page == CP_UTF8)

@@ -35,6 +35,11 @@ UnicodeString CodePageToUnicode(uint32_t code_page, std::string_view bytes);
 // for a unit that comes from no byte), so that an editor can find a
 // character's bytes in the text it was decoded from.
 UnicodeString CodePageToUnicode(uint32_t code_page, std::string_view bytes, std::vector<uint32_t>& offsets);
+// The UTF-16 unit that CodePageToUnicode reads each byte of a single-byte
+// code page as, indexed by the byte, so that a caller reading a text a
+// character at a time reads it as a whole conversion would; null for a page
+// of several bytes a character, or one not supported.
+const char16_t* SingleByteCodePageUnits(uint32_t code_page);
 // UTF-16 to 8-bit text in a code page; unrepresentable characters become "?".
 // An unsupported code page gives an empty string.
 std::string UnicodeToCodePage(uint32_t code_page, std::u16string_view text);

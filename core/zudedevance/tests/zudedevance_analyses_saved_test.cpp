@@ -356,9 +356,11 @@ TEST_F(ZudedevanceAnalysesSavedTest, WordsBeyondAsciiOfAnEightBitListCountAsTheL
             counted.insert(cluster.substr(space + 1));
         }
         // Every word of the lines recurs, so each is a collocate, and in a
-        // cluster too.
+        // cluster too, each letter as the code page has it.
         EXPECT_EQ(counted, read);
         EXPECT_GE(read.size(), 8u);
+        for (const char16_t* word : {u"šal", u"Šal", u"œuvre", u"žena", u"été", u"café"})
+            EXPECT_EQ(counted.count(word), 1u) << Utf16ToUtf8(word);
     }
 }
 
