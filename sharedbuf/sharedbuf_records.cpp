@@ -462,6 +462,9 @@ bool SetConcSaveRecIgnoreConcTextStats(bool value) {
 bool SetConcSaveRecShowFullFilenamePath(bool value) {
     return SetConcFlag(offsetof(TConcSettingsRec32, show_full_filename_path), value);
 }
+uint8_t GetConcSaveRecSkipPunctuation() {
+    return GetPart<uint8_t>(kConcSaveRec, offsetof(TConcSettingsRec32, skip_punctuation));
+}
 bool SetConcSaveRecSkipPunctuation(bool value) {
     return SetConcFlag(offsetof(TConcSettingsRec32, skip_punctuation), value);
 }
@@ -476,6 +479,9 @@ bool SetConcSaveRecShowColloc0Freq(bool value) {
 }
 bool SetConcSaveRecPlotFilesBeforeSWs(bool value) {
     return SetConcFlag(offsetof(TConcSettingsRec32, plotFilesBeforeSWs), value);
+}
+int32_t GetConcSaveRecAvoidHitsWithin() {
+    return GetPart<int32_t>(kConcSaveRec, offsetof(TConcSettingsRec32, avoid_hits_within_X_words));
 }
 bool SetConcSaveRecAvoidHitsWithin(int32_t n) {
     return SetConcPart(offsetof(TConcSettingsRec32, avoid_hits_within_X_words), n);

@@ -142,10 +142,13 @@ SHAREDBUF_API kn::THideOptionsSet GetConcSaveRecHideOptions();
 SHAREDBUF_API bool SetConcSaveRecHideOptions(kn::THideOptionsSet options);
 SHAREDBUF_API bool SetConcSaveRecIgnoreConcTextStats(bool value);
 SHAREDBUF_API bool SetConcSaveRecShowFullFilenamePath(bool value);
+// The stored byte as it is: a processor keeps it so.
+SHAREDBUF_API uint8_t GetConcSaveRecSkipPunctuation();
 SHAREDBUF_API bool SetConcSaveRecSkipPunctuation(bool value);
 SHAREDBUF_API bool SetConcSaveRecMergeSWSForCollocs(bool value);
 SHAREDBUF_API bool SetConcSaveRecCollocatesCaseSensitive(bool value);
 SHAREDBUF_API bool SetConcSaveRecShowColloc0Freq(bool value);
 SHAREDBUF_API bool SetConcSaveRecPlotFilesBeforeSWs(bool value);
+SHAREDBUF_API int32_t GetConcSaveRecAvoidHitsWithin();
 SHAREDBUF_API bool SetConcSaveRecAvoidHitsWithin(int32_t n);
 SHAREDBUF_API bool SetConcSaveRecColouringOptions(kn::TConcColouringOptionsSet options);
