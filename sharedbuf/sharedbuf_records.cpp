@@ -270,6 +270,14 @@ bool SetProxySettings(const TProxySettings& proxy) {
 // ---------------------------------------------------------------------------
 // Fields of the text settings
 
+uint16_t GetTextSettingsCodePage() {
+    return GetPart<uint16_t>(kTextSettings, offsetof(TTextsett_rec32, language_info) +
+                                                offsetof(Tfixed_lang_details32, win_codepage));
+}
+bool GetTextSettingsSINumbers() {
+    return GetPart<uint8_t>(kTextSettings,
+                            offsetof(TTextsett_rec32, handle_International_System_of_Units_numbers)) != 0;
+}
 bool SetDevoDoreTagTreatment(TVoxtalTagTreatment treatment) {
     return SetPart<uint8_t>(kTextSettings, offsetof(TTextsett_rec32, Devodore_tag_treatment), treatment);
 }

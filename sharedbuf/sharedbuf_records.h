@@ -80,6 +80,8 @@ SHAREDBUF_API void GetProxySettings(kn::TProxySettings& proxy);
 SHAREDBUF_API bool SetProxySettings(const kn::TProxySettings& proxy);
 
 // Fields of the text settings.
+SHAREDBUF_API uint16_t GetTextSettingsCodePage();
+SHAREDBUF_API bool GetTextSettingsSINumbers();
 SHAREDBUF_API bool SetDevoDoreTagTreatment(kn::TVoxtalTagTreatment treatment);
 SHAREDBUF_API bool SetTextSettingsRequirePrecomposedCharacters(bool value);
 SHAREDBUF_API bool SetClearingDefaultMarkup(bool value);

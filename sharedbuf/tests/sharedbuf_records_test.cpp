@@ -162,6 +162,18 @@ TEST_F(Records, FieldGettersReadWhatTheWholeZudedevanceSettingsHold) {
     EXPECT_EQ(conc.skip_punctuation, 0);
 }
 
+TEST_F(Records, TextSettingsFieldGettersReadWhatTheWholeRecordHolds) {
+    TTextsett_rec32 text{};
+    GetTextSettings(text);
+    for (const auto& [code_page, si] : {std::pair<uint16_t, uint8_t>{1252, 0}, {1251, 1}, {65001, 2}}) {
+        text.language_info.win_codepage = code_page;
+        text.handle_International_System_of_Units_numbers = si;
+        SetTextSettings(text);
+        EXPECT_EQ(GetTextSettingsCodePage(), code_page);
+        EXPECT_EQ(GetTextSettingsSINumbers(), si != 0);
+    }
+}
+
 TEST_F(Records, TheSharedConsistencySettingsNeverHoldAProcessReference) {
     TDetConsistSettings settings;
     settings.BasedOnNFiles = 3;
