@@ -270,6 +270,14 @@ bool SetProxySettings(const TProxySettings& proxy) {
 // ---------------------------------------------------------------------------
 // Fields of the text settings
 
+uint16_t GetTextSettingsCodePage() {
+    return GetPart<uint16_t>(kTextSettings, offsetof(TTextsett_rec32, language_info) +
+                                                offsetof(Tfixed_lang_details32, win_codepage));
+}
+bool GetTextSettingsSINumbers() {
+    return GetPart<uint8_t>(kTextSettings,
+                            offsetof(TTextsett_rec32, handle_International_System_of_Units_numbers)) != 0;
+}
 bool SetDevoDoreTagTreatment(TVoxtalTagTreatment treatment) {
     return SetPart<uint8_t>(kTextSettings, offsetof(TTextsett_rec32, Devodore_tag_treatment), treatment);
 }
@@ -462,6 +470,9 @@ bool SetConcSaveRecIgnoreConcTextStats(bool value) {
 bool SetConcSaveRecShowFullFilenamePath(bool value) {
     return SetConcFlag(offsetof(TConcSettingsRec32, show_full_filename_path), value);
 }
+uint8_t GetConcSaveRecSkipPunctuation() {
+    return GetPart<uint8_t>(kConcSaveRec, offsetof(TConcSettingsRec32, skip_punctuation));
+}
 bool SetConcSaveRecSkipPunctuation(bool value) {
     return SetConcFlag(offsetof(TConcSettingsRec32, skip_punctuation), value);
 }
@@ -476,6 +487,9 @@ bool SetConcSaveRecShowColloc0Freq(bool value) {
 }
 bool SetConcSaveRecPlotFilesBeforeSWs(bool value) {
     return SetConcFlag(offsetof(TConcSettingsRec32, plotFilesBeforeSWs), value);
+}
+int32_t GetConcSaveRecAvoidHitsWithin() {
+    return GetPart<int32_t>(kConcSaveRec, offsetof(TConcSettingsRec32, avoid_hits_within_X_words));
 }
 bool SetConcSaveRecAvoidHitsWithin(int32_t n) {
     return SetConcPart(offsetof(TConcSettingsRec32, avoid_hits_within_X_words), n);

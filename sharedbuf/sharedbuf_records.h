@@ -80,6 +80,8 @@ SHAREDBUF_API void GetProxySettings(kn::TProxySettings& proxy);
 SHAREDBUF_API bool SetProxySettings(const kn::TProxySettings& proxy);
 
 // Fields of the text settings.
+SHAREDBUF_API uint16_t GetTextSettingsCodePage();
+SHAREDBUF_API bool GetTextSettingsSINumbers();
 SHAREDBUF_API bool SetDevoDoreTagTreatment(kn::TVoxtalTagTreatment treatment);
 SHAREDBUF_API bool SetTextSettingsRequirePrecomposedCharacters(bool value);
 SHAREDBUF_API bool SetClearingDefaultMarkup(bool value);
@@ -142,10 +144,13 @@ SHAREDBUF_API kn::THideOptionsSet GetConcSaveRecHideOptions();
 SHAREDBUF_API bool SetConcSaveRecHideOptions(kn::THideOptionsSet options);
 SHAREDBUF_API bool SetConcSaveRecIgnoreConcTextStats(bool value);
 SHAREDBUF_API bool SetConcSaveRecShowFullFilenamePath(bool value);
+// The stored byte as it is: a processor keeps it so.
+SHAREDBUF_API uint8_t GetConcSaveRecSkipPunctuation();
 SHAREDBUF_API bool SetConcSaveRecSkipPunctuation(bool value);
 SHAREDBUF_API bool SetConcSaveRecMergeSWSForCollocs(bool value);
 SHAREDBUF_API bool SetConcSaveRecCollocatesCaseSensitive(bool value);
 SHAREDBUF_API bool SetConcSaveRecShowColloc0Freq(bool value);
 SHAREDBUF_API bool SetConcSaveRecPlotFilesBeforeSWs(bool value);
+SHAREDBUF_API int32_t GetConcSaveRecAvoidHitsWithin();
 SHAREDBUF_API bool SetConcSaveRecAvoidHitsWithin(int32_t n);
 SHAREDBUF_API bool SetConcSaveRecColouringOptions(kn::TConcColouringOptionsSet options);

@@ -626,10 +626,10 @@ int32_t TBufferProcessor::SetupTheBuffer() {
     Removing_Punctuation = true;
     fMarking_Text_Elements = true;
 
-    TTextsett_rec32 shared{};
-    GetTextSettings(shared);
-    fSharedCodePage = shared.language_info.win_codepage;
-    fSharedSINumbers = shared.handle_International_System_of_Units_numbers != 0;
+    // Two fields of the shared record, read alone: a run over many small
+    // texts should not copy the whole record at every text.
+    fSharedCodePage = GetTextSettingsCodePage();
+    fSharedSINumbers = GetTextSettingsSINumbers();
 
     fCheckingBetween = false;
     fSelectRules.reset();

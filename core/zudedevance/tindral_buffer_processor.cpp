@@ -158,9 +158,9 @@ TTindralBufferProcessor::TTindralBufferProcessor(
       fSearchAndDoEngine(ASearchAndDoEngine), fTindralShowIndividualProgress(std::move(AProgress)),
       fCutter(std::make_unique<TZudedevanceLineCutter>()) {
     last_hit_word_num = kNoHitYet;
-    TConcSettingsRec32 shared{};
-    GetConcSaveRec(shared);
-    allowed_last_word_gap = shared.avoid_hits_within_X_words;
+    // One field of the shared record, read alone: a text of a run over many
+    // small texts should not copy the whole record.
+    allowed_last_word_gap = GetConcSaveRecAvoidHitsWithin();
     Checking_avoid_hits_within_X_chars = allowed_last_word_gap >= 0;
     ResetEndHooks();
     fRandomising = GetRandomising();
@@ -333,9 +333,7 @@ std::int32_t TTindralBufferProcessor::SetupTheBuffer() {
         Blank_or_Mark_Ignores = adjusted == ctt_get_no_tags ? ign_blank_them : ign_mark_them;
         handling.treatment = adjusted;
     }
-    TConcSettingsRec32 shared{};
-    GetConcSaveRec(shared);
-    fSkipPunctuation = shared.skip_punctuation;
+    fSkipPunctuation = GetConcSaveRecSkipPunctuation();
     Removing_Punctuation = false;
     Retaining_TagFileTags = GetTagsWanted() > 0;
     fWordsBeforeChunk = 0;

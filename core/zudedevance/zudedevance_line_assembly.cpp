@@ -351,8 +351,17 @@ TZudedevanceLineCutter::TZudedevanceLineCutter() {
 
 void TZudedevanceLineCutter::SetCharactersToSaveOnDisk(int32_t n) {
     fCharactersToSaveonDisk = std::max(n, 0);
-    ftemp_wchar_kinds.assign(size_t(fCharactersToSaveonDisk) + 2, 0);
-    fTemp_wchar_kinds_end = ftemp_wchar_kinds.data() + fCharactersToSaveonDisk + 1;
+    ftemp_wchar_kinds.clear();
+    fTemp_wchar_kinds_end = nullptr;
+}
+
+uint16_t* TZudedevanceLineCutter::ReadyLineKinds() {
+    const size_t wanted = size_t(fCharactersToSaveonDisk) + 2;
+    if (ftemp_wchar_kinds.size() != wanted) {
+        ftemp_wchar_kinds.assign(wanted, 0);
+        fTemp_wchar_kinds_end = ftemp_wchar_kinds.data() + fCharactersToSaveonDisk + 1;
+    }
+    return ftemp_wchar_kinds.data();
 }
 
 void TZudedevanceLineCutter::SetOuterPositions(Tdouble_colloc_span context, Tdouble_colloc_span exclusion,
@@ -370,6 +379,7 @@ void TZudedevanceLineCutter::CutZudedevanceLine(const TLineSourceBuffer& buffer,
     const bool wide = buffer.wide;
     const int32_t char_size = wide ? 2 : 1;
     line = Global_AllocFuncts[wide](LineBufferCharacters());
+    ReadyLineKinds();
     midpoint = 0;
     blank_adjustment = 0;
 

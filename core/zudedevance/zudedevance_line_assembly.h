@@ -165,7 +165,9 @@ class TZudedevanceLineCutter {
 public:
     TZudedevanceLineCutter();
 
-    // The line length (characters to save on disk); sizes the line kinds.
+    // The line length (characters to save on disk). The line kinds are
+    // sized to it, cleared, at the first line cut or written after it: most
+    // texts of a rare word have no line.
     int32_t CharactersToSaveOnDisk() const { return fCharactersToSaveonDisk; }
     // Characters of a line buffer cut: the line, then room for the two
     // blanks and the terminator a UTF-16 line ends in.
@@ -202,12 +204,14 @@ public:
     bool FindTagPositionsInLine(const TTagPositionAppend& append, const TTextTagHandler* tags) const;
 
     const uint16_t* LineKinds() const { return ftemp_wchar_kinds.data(); }
-    uint16_t* LineKinds() { return ftemp_wchar_kinds.data(); }
+    uint16_t* LineKinds() { return ReadyLineKinds(); }
     // One past the last usable line kind (characters to save + 1).
     const uint16_t* LineKindsEnd() const { return fTemp_wchar_kinds_end; }
     const TDynamicArray_of_Collocate_pos& SortPositions() const { return fTempSortPositionsArray; }
 
 private:
+    uint16_t* ReadyLineKinds();
+
     int32_t fCharactersToSaveonDisk = 0;
     std::vector<uint16_t> ftemp_wchar_kinds;
     const uint16_t* fTemp_wchar_kinds_end = nullptr;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <gtest/gtest.h>
 #include <limits>
+#include <utility>
 
 namespace kn::test_support {
 namespace {
@@ -142,6 +143,35 @@ TEST_F(Records, FieldSettersWriteOnlyTheirFieldAtItsOffset) {
     // The byte field keeps the low byte of a wider value.
     EXPECT_TRUE(SetConcSaveRecCollocMinLength(0x104));
     EXPECT_EQ(GetConcSaveRecCollocMinLength(), 4);
+}
+
+TEST_F(Records, FieldGettersReadWhatTheWholeZudedevanceSettingsHold) {
+    TConcSettingsRec32 conc{};
+    GetConcSaveRec(conc);
+    for (const auto& [gap, skip] : {std::pair<int32_t, uint8_t>{-1, 0}, {7, 1}, {0x12345, 2}}) {
+        conc.avoid_hits_within_X_words = gap;
+        conc.skip_punctuation = skip;
+        SetConcSaveRec(conc);
+        EXPECT_EQ(GetConcSaveRecAvoidHitsWithin(), gap);
+        EXPECT_EQ(GetConcSaveRecSkipPunctuation(), skip);
+    }
+    SetConcSaveRecAvoidHitsWithin(3);
+    SetConcSaveRecSkipPunctuation(false);
+    GetConcSaveRec(conc);
+    EXPECT_EQ(conc.avoid_hits_within_X_words, 3);
+    EXPECT_EQ(conc.skip_punctuation, 0);
+}
+
+TEST_F(Records, TextSettingsFieldGettersReadWhatTheWholeRecordHolds) {
+    TTextsett_rec32 text{};
+    GetTextSettings(text);
+    for (const auto& [code_page, si] : {std::pair<uint16_t, uint8_t>{1252, 0}, {1251, 1}, {65001, 2}}) {
+        text.language_info.win_codepage = code_page;
+        text.handle_International_System_of_Units_numbers = si;
+        SetTextSettings(text);
+        EXPECT_EQ(GetTextSettingsCodePage(), code_page);
+        EXPECT_EQ(GetTextSettingsSINumbers(), si != 0);
+    }
 }
 
 TEST_F(Records, TheSharedConsistencySettingsNeverHoldAProcessReference) {

@@ -379,6 +379,14 @@ TEST_F(LineCut, ThePhraseOverALineBreakIsOneCentreWord) {
     EXPECT_EQ(pos[span_L01].start_position, -6);
 }
 
+TEST_F(LineCut, SettingTheLineLengthAllocatesNothing) {
+    test_support::AllocationScope scope;
+    TZudedevanceLineCutter fresh;
+    fresh.SetCharactersToSaveOnDisk(1000);
+    fresh.SetCharactersToSaveOnDisk(80);
+    EXPECT_EQ(scope.Count(), 0u);
+}
+
 TEST_F(LineCut, CuttingAllocatesOnlyTheLine) {
     Buffer b(std::u16string(5000, u'a') + u" cat " + std::u16string(5000, u'b'));
     cutter.SetCharactersToSaveOnDisk(1000);
@@ -401,7 +409,8 @@ TEST_F(LineCut, CuttingAllocatesOnlyTheLine) {
         cutter.ComputeSortPositions(midpoint, adjustment, 1000, 3, false, {});
         Global_DeleteFuncts[true](line);
     }
-    EXPECT_EQ(scope.Count(), 10u);
+    // The line kinds are made at the first cut; then each cut makes its line alone.
+    EXPECT_EQ(scope.Count(), 11u);
     EXPECT_EQ(midpoint, 500);
 }
 
