@@ -269,13 +269,7 @@ public:
             return fTree.CompareDevodoreTreeItems(a, b);
         // The records are read only for words alike in keys that do not
         // hold them whole, which few are.
-        const TLeadingKey& key_a = (*fKeys[k])[i];
-        const TLeadingKey& key_b = (*fKeys[m])[j];
-        if (key_a != key_b)
-            return key_a < key_b ? -1 : 1;
-        if (key_a.HoldsWholeWord(fWide))
-            return 0;
-        return CompareWordsByLeadingKeys(fWide, key_a, a->w, key_b, b->w);
+        return CompareWordsByLeadingKeys(fWide, (*fKeys[k])[i], *a, (*fKeys[m])[j], *b);
     }
 
 private:

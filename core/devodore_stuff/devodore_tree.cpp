@@ -1508,8 +1508,9 @@ void TDevodoreTree::CollectWord(anything_ptr& item) {
 
 namespace {
 
-// The units of a word a leading key holds: 16 bytes' worth.
-template <class U> constexpr std::size_t kKeyUnits = 16 / sizeof(U);
+// The bytes of a word a leading key holds, and their units.
+constexpr std::size_t kLeadingKeyBytes = 16;
+template <class U> constexpr std::size_t kKeyUnits = kLeadingKeyBytes / sizeof(U);
 
 // A word's leading key: its first 16 bytes as two numbers that order as
 // the texts do, its first units most significant first, zeros past its end.
@@ -1527,17 +1528,6 @@ template <class U> TLeadingKey LeadingKeyOf(const U* w) {
     return key;
 }
 
-// CompareWordsByLeadingKeys for words of units U.
-template <class U>
-std::int32_t CompareWordsByKeys(const TLeadingKey& ka, const void* a, const TLeadingKey& kb, const void* b) {
-    if (ka != kb)
-        return ka < kb ? -1 : 1;
-    if (ka.HoldsWholeWord(kWide<U>))
-        return 0;
-    return OrdinalCompare<U>(static_cast<const U*>(a) + kKeyUnits<U>,
-                             static_cast<const U*>(b) + kKeyUnits<U>);
-}
-
 // The words from first to last sorted on their leading keys; the keys, in
 // the order sorted, to keys when given.
 template <class U>
@@ -1553,9 +1543,7 @@ void SortByLeadingUnits(std::vector<Devodore_tree_rec*>::iterator first,
         keyed.push_back({LeadingKeyOf(static_cast<const U*>((*it)->w)), *it});
     // The records are read only for words alike in their keys.
     std::sort(keyed.begin(), keyed.end(), [](const TKeyed& a, const TKeyed& b) {
-        if (a.key != b.key)
-            return a.key < b.key;
-        return CompareWordsByKeys<U>(a.key, a.rec->w, b.key, b.rec->w) < 0;
+        return CompareWordsByLeadingKeys(kWide<U>, a.key, *a.rec, b.key, *b.rec) < 0;
     });
     if (keys != nullptr)
         keys->clear();
@@ -1568,10 +1556,9 @@ void SortByLeadingUnits(std::vector<Devodore_tree_rec*>::iterator first,
 
 } // namespace
 
-std::int32_t CompareWordsByLeadingKeys(bool wide, const TLeadingKey& key_a, const void* a,
-                                       const TLeadingKey& key_b, const void* b) {
-    return wide ? CompareWordsByKeys<char16_t>(key_a, a, key_b, b)
-                : CompareWordsByKeys<unsigned char>(key_a, a, key_b, b);
+std::int32_t CompareWordsPastLeadingKeys(bool wide, const void* a, const void* b) {
+    return CompareText(wide, static_cast<const char*>(a) + kLeadingKeyBytes,
+                       static_cast<const char*>(b) + kLeadingKeyBytes);
 }
 
 bool TDevodoreTree::WordsArePlain(std::vector<Devodore_tree_rec*>::const_iterator first,

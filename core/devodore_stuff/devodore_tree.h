@@ -614,12 +614,22 @@ private:
     std::uint32_t fWordsSinceYield = 0;
 };
 
+// The order of two words of a tree's form (wide: UTF-16) alike in their
+// leading keys, from the units past the keys.
+std::int32_t CompareWordsPastLeadingKeys(bool wide, const void* a, const void* b);
+
 // The order of two words of a tree's form (wide: UTF-16) with no affixes,
 // a and b, from their leading keys (TDevodoreTree::LeadingKeysOf): as their
-// texts order them, reading the texts only when the keys are alike and the
-// words go on past them.
-std::int32_t CompareWordsByLeadingKeys(bool wide, const TLeadingKey& key_a, const void* a,
-                                       const TLeadingKey& key_b, const void* b);
+// texts order them, reading the records' texts only when the keys are alike
+// and the words go on past them.
+inline std::int32_t CompareWordsByLeadingKeys(bool wide, const TLeadingKey& key_a, const Devodore_tree_rec& a,
+                                              const TLeadingKey& key_b, const Devodore_tree_rec& b) {
+    if (key_a != key_b)
+        return key_a < key_b ? -1 : 1;
+    if (key_a.HoldsWholeWord(wide))
+        return 0;
+    return CompareWordsPastLeadingKeys(wide, a.w, b.w);
+}
 
 // The word-list buffer processor: one per text, feeding one tree.
 class TDevodoreBufferProcessor : public TBufferProcessor {
