@@ -1226,8 +1226,6 @@ struct TLineCounter {
     TLineWords& words;
 
     UnicodeString NodeSearchWord(const TZudedevanceEntry& entry) {
-        if (auto* whole = dynamic_cast<T_WholeTindralHolder*>(list.Patroa))
-            return whole->SearchWordAsFound(entry.fData, whole->SWs().GetSWR(entry.fData.sw_number));
         TZudedevanceHolderAccess* holder = list.Holder();
         TSearchWordItems* sws = holder ? holder->SearchWords() : nullptr;
         const void* typed = sws ? sws->TypedInWord(entry.fData.sw_number, true) : nullptr;
@@ -1294,9 +1292,36 @@ struct TLineCounter {
     }
 
     // The tree's number of the line's node search word. Lines mostly run
-    // on with the search word of the line before, which keeps its number.
+    // on with the search word of the line before, which keeps its number;
+    // a whole holder's word is read from the line only for some words and
+    // lines, and is otherwise looked up once for the run of lines.
     std::uint32_t SearchWordNumber(const TZudedevanceEntry& entry) {
-        UnicodeString search_w = NodeSearchWord(entry);
+        if (!whole_looked_up) {
+            whole = dynamic_cast<T_WholeTindralHolder*>(list.Patroa);
+            whole_looked_up = true;
+        }
+        if (whole == nullptr)
+            return NumberOfSearchWord(NodeSearchWord(entry));
+        const std::int32_t sw = entry.fData.sw_number;
+        if (!has_node_sw || sw != node_sw) {
+            node_sw_rec = whole->SWs().GetSWR(sw);
+            node_sw = sw;
+            node_sw_read_from_lines = whole->SearchWordReadFromLines(node_sw_rec);
+            node_sw_number_known = false;
+            has_node_sw = true;
+        }
+        if (node_sw_read_from_lines && entry.fData.sw_starts > 0)
+            return NumberOfSearchWord(whole->SearchWordAsFound(entry.fData, node_sw_rec));
+        if (!node_sw_number_known) {
+            node_sw_number = NumberOfSearchWord(whole->SearchWordAsFound(entry.fData, node_sw_rec));
+            node_sw_number_known = true;
+        }
+        return node_sw_number;
+    }
+
+    // The tree's number of a node search word's text, kept from the line
+    // before while the text is the same.
+    std::uint32_t NumberOfSearchWord(UnicodeString search_w) {
         if (!has_last_search_w || search_w != last_search_w) {
             last_search_w_number = tree.TextNumber(search_w);
             last_search_w = std::move(search_w);
@@ -1322,6 +1347,16 @@ struct TLineCounter {
     UnicodeString last_search_w{};
     std::uint32_t last_search_w_number = 0;
     bool has_last_search_w = false;
+    T_WholeTindralHolder* whole = nullptr;
+    bool whole_looked_up = false;
+    // The search word of the lines last counted, and its number while it
+    // is not read from the lines.
+    TSearch_word_format_rec node_sw_rec{};
+    std::int32_t node_sw = 0;
+    bool has_node_sw = false;
+    bool node_sw_read_from_lines = false;
+    std::uint32_t node_sw_number = 0;
+    bool node_sw_number_known = false;
     std::vector<std::uint32_t> tag_text_numbers{};
     // The words of the line being counted, one after the other in the
     // text, where each begins and how long it is.

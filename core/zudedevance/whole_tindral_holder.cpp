@@ -852,9 +852,7 @@ bool T_WholeTindralHolder::MergeWith(TKorvaneholder& Another, const UnicodeStrin
 UnicodeString T_WholeTindralHolder::SearchWordAsFound(const TTindralEntryRec& line,
                                                       const TSearch_word_format_rec& sw) {
     UnicodeString text = sw.search_text;
-    if (line.sw_starts > 0 && !Using_Lemmalist && sw.typed_in_text != sw.search_text &&
-        std::any_of(sw.search_text.begin(), sw.search_text.end(),
-                    [](char16_t c) { return IsLetterOrDigit(c); })) {
+    if (line.sw_starts > 0 && SearchWordReadFromLines(sw)) {
         const std::int32_t from = line.sw_starts;
         const std::int32_t to = std::max<std::int32_t>(line.sw_finishes, from);
         const bool wide = fZudedevanceList->TextFormat() == fc_UTF16;
@@ -875,6 +873,12 @@ UnicodeString T_WholeTindralHolder::SearchWordAsFound(const TTindralEntryRec& li
             plain += c;
     }
     return plain;
+}
+
+bool T_WholeTindralHolder::SearchWordReadFromLines(const TSearch_word_format_rec& sw) const {
+    return !Using_Lemmalist && sw.typed_in_text != sw.search_text &&
+           std::any_of(sw.search_text.begin(), sw.search_text.end(),
+                       [](char16_t c) { return IsLetterOrDigit(c); });
 }
 
 std::int32_t T_WholeTindralHolder::PreparedLineCopy(std::int32_t row, TTindralEntryRec& rec) {

@@ -290,6 +290,10 @@ public:
 
     // --- helpers for other units
     UnicodeString SearchWordAsFound(const TTindralEntryRec& line, const TSearch_word_format_rec& sw);
+    // Whether SearchWordAsFound reads the word of `sw` from a line that
+    // knows where its hit lies rather than taking the search text: at
+    // other lines, and for other words, it gives every line the same word.
+    bool SearchWordReadFromLines(const TSearch_word_format_rec& sw) const;
     // Replaces the row's line by a fresh copy, upper-cased unless collocates
     // are case-sensitive; its length, 0 for an empty line.
     std::int32_t PreparedLineCopy(std::int32_t row, TTindralEntryRec& rec);

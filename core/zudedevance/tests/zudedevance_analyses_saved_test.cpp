@@ -1,7 +1,7 @@
 // The analyses of a zudedevance (collocates, clusters, patterns) as saved
 // in a ".tdr", over the samples and a generated corpus, for a frequent word,
-// two search words, other cluster and collocate settings and a rare word,
-// searched on one thread and on several. The digests are those of the lists
+// two search words, other cluster and collocate settings, a rare word and a
+// wildcard, searched on one thread and on several. The digests are those of the lists
 // as this program saved them before their counting was reworked for speed:
 // a change in them is a change in the files users save. The collocates'
 // digests changed once since: when the headings they keep of the signed
@@ -208,6 +208,17 @@ TEST_F(ZudedevanceAnalysesSavedTest, TheAnalysesSaveAsBefore) {
          "72e9d60f3e068770bc45780411a0b7682b7228cac2e511f26f01af86e0065773",
          "e9fe0d05a0692f504113f1f646518442ec6cde294d47344ab1a1124e4ed2cf25",
          "a6d12b5af587ff090da84797a5b73608edb05e43f4aec1526bf5a86f368221fb"},
+        // Each line's search word is the word its hit found.
+        {"a search word with a wildcard",
+         {u"b*"},
+         false,
+         false,
+         2,
+         3,
+         coll_stop_sentence,
+         "26b0c107d632b79ef442e1cee1f57ffc4a3c37398fe6b96d6cb6fa798abd3223",
+         "a51f60ba4c3867e415731dd5ec9023f521e6e6506bd41499e2eb89487ed71fc5",
+         "132bc3a7397d9f95459322d677255b565b299868461cb64ed6164c365b7970d9"},
     };
     for (const TAnalysesCase& c : cases) {
         SCOPED_TRACE(c.name);
