@@ -4,6 +4,7 @@
 #include "genpack1/Pointer_utils.h"
 #include "genpack1/Useful_classes.h"
 #include "genpack1/Useful_classes_base.h"
+#include "genpack1/file_utils_folders.h"
 #include "genpack1/my_FileStreamU.h"
 #include "genpack1/my_ruZadav.h"
 #include "genpack1/my_types_mini.h"
@@ -12,6 +13,7 @@
 #include "platform/rtl/sysutils.h"
 #include "platform/win/codepages.h"
 #include "platform/win/locale.h"
+#include "platform/win/programs.h"
 #include "sharedbuf/sharedbuf_accessors.h"
 #include "sharedbuf/sharedbuf_tables.h"
 
@@ -89,9 +91,12 @@ bool TTindralFilenameEntry::SaveToStream(TStream& stream) {
     try {
         const TTindralFilenameEntryHead& head = fData;
         const TTindralFilenameEntryAdditionalRec& additional = fData;
-        return stream.WriteWhole(head) &&
-               WriteAString(stream, ConvertedAppFolderInFilename(fData.full_filename, true)) &&
-               stream.WriteWhole(additional);
+        const TTindralFilenamelist* list = OwnerList();
+        const UnicodeString stored =
+            list != nullptr && !list->ProgramFolderWhileSaving().empty()
+                ? ConvertedUserFolderInFilename(list->ProgramFolderWhileSaving(), fData.full_filename, true)
+                : ConvertedAppFolderInFilename(fData.full_filename, true);
+        return stream.WriteWhole(head) && WriteAString(stream, stored) && stream.WriteWhole(additional);
     } catch (const std::exception&) {
         return false;
     }
@@ -471,6 +476,13 @@ std::int32_t TTindralFilenamelist::Find_PosWord(const void* w, TCaseSensitivity 
 
 bool TTindralFilenamelist::SaveToStream(TStream& stream) {
     SetVersionNumber(std::max(GetVersionNumber(), kSavedVersion));
+    // Looked up once for the rows (a system call each): a zudedevance of a
+    // frequent word names every text of its run.
+    fProgramFolderWhileSaving = ProgramFolder();
+    struct TForgetFolder {
+        UnicodeString& folder;
+        ~TForgetFolder() { folder.clear(); }
+    } forget{fProgramFolderWhileSaving};
     return TKNEldestSister::SaveToStream(stream);
 }
 

@@ -169,6 +169,9 @@ public:
     // Each row's original number, in row order.
     std::vector<std::int32_t> OriginalFilenumbers;
     bool OriginalFilenumbersKnown = false;
+    // The program's folder while the rows are saved, so that a row does not
+    // ask the system for it; empty otherwise.
+    const UnicodeString& ProgramFolderWhileSaving() const { return fProgramFolderWhileSaving; }
 
 protected:
     TKNBaseListObject* CreateEntry() override { return new TTindralFilenameEntry(this); }
@@ -190,6 +193,7 @@ private:
     std::int32_t ComparePosInFilename(TKNBaseListObject* row, bool at_start, bool at_end, bool is_number);
 
     TtriBool fTextFilesStillInPlace = quem_sabe;
+    UnicodeString fProgramFolderWhileSaving;
 };
 
 } // namespace kn

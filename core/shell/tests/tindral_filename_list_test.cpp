@@ -5,9 +5,11 @@
 #include "genpack1/JulianDateRoutines.h"
 #include "genpack1/Useful_classes.h"
 #include "genpack1/Useful_classes_base.h"
+#include "genpack1/file_utils_folders.h"
 #include "genpack3/headingsU.h"
 #include "platform/rtl/classes.h"
 #include "platform/testing/temp_file_fixture.h"
+#include "platform/win/programs.h"
 #include "sharedbuf/sharedbufShareUnit1.h"
 #include "sharedbuf/sharedbuf_accessors.h"
 #include "sharedbuf/sharedbuf_tables.h"
@@ -211,6 +213,29 @@ TEST(TindralFilenames, RowsRoundTripWithEveryFieldAndMarkTheOriginalNumbersKnown
         EXPECT_EQ(b.version, a.version);
         EXPECT_EQ(b.zero_based_filename_num, a.zero_based_filename_num);
     }
+}
+
+// A text under the program's folder is saved by the folder's macro, so
+// that the list reads back wherever the program is installed; others keep
+// their names. The folder is looked up once a save and forgotten after it.
+TEST(TindralFilenames, ATextInTheProgramsFolderIsSavedByTheFolderMacroAndReadsBackWhole) {
+    const UnicodeString inside = ProgramFolder() + u"texts/a.txt";
+    auto list = ListOf({inside, u"/d/b.txt", inside});
+    TMemoryStream stream;
+    ASSERT_TRUE(list->SaveToStream(stream));
+    EXPECT_TRUE(list->ProgramFolderWhileSaving().empty());
+    const std::string bytes(static_cast<const char*>(stream.Memory()),
+                            static_cast<std::size_t>(stream.Size()));
+    const auto utf16 = [](const std::u16string& text) {
+        return std::string(reinterpret_cast<const char*>(text.data()), 2 * text.size());
+    };
+    const std::string macro = utf16(user_dir_const + u"/texts/a.txt");
+    const std::size_t first = bytes.find(macro);
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_NE(bytes.find(macro, first + 1), std::string::npos) << "each row by the macro";
+    EXPECT_EQ(bytes.find(utf16(inside)), std::string::npos);
+    EXPECT_NE(bytes.find(utf16(u"/d/b.txt")), std::string::npos);
+    EXPECT_EQ(Names(*SavedAndRead(*list)), Names(*list));
 }
 
 std::string Head(std::uint8_t status, std::int32_t words) {
