@@ -81,9 +81,10 @@ std::int32_t CompareSpans(std::uint32_t lcid, std::uint32_t flags, const TLineSp
 // The first of the row's other context words; empty when it has none.
 UnicodeString FirstContextWord(const TZudedevanceEntry& row) {
     const TTindralEntryRec& rec = row.fData;
-    if (!rec.other_context_words || rec.other_context_words->Count() == 0 || !rec.conc_line)
+    const TSortInfoRecList* words = rec.lists.OtherWords();
+    if (!words || words->Count() == 0 || !rec.conc_line)
         return {};
-    const TSortInfoRec word = rec.other_context_words->Item(0);
+    const TSortInfoRec word = words->Item(0);
     const UnicodeString line = row.LineAsString();
     const std::int32_t from = rec.midpoint + word.start_position;
     if (word.coll_length <= 0 || from < 0 || from >= static_cast<std::int32_t>(line.size()))

@@ -245,8 +245,8 @@ TEST_P(ZudedevanceSortingTest, ARowWithoutContextWordsSortsWithAnEmptyContextWor
         TZudedevanceEntry* e = AddWordsRow(*list, {u"fish", u"swim", context.empty() ? u"x" : context}, 1);
         e->fData.word_num = number;
         if (!context.empty()) {
-            e->fData.other_context_words = new TSortInfoRecList;
-            e->fData.other_context_words->Add(
+            e->fData.lists.SetOtherWords(new TSortInfoRecList);
+            e->fData.lists.OtherWords()->Add(
                 TSortInfoRec{5, static_cast<std::int16_t>(context.size()), 0, 0});
         }
         return e;
@@ -255,7 +255,7 @@ TEST_P(ZudedevanceSortingTest, ARowWithoutContextWordsSortsWithAnEmptyContextWor
     with_context_word(2, u"");
     with_context_word(3, u"apple");
     // A list of context words that is there but empty.
-    with_context_word(4, u"")->fData.other_context_words = new TSortInfoRecList;
+    with_context_word(4, u"")->fData.lists.SetOtherWords(new TSortInfoRecList);
     list->SetThreeSorts(cs_context_word_position, cs_word_number, 255);
     list->DoASort(1, 0, list->Count() - 1);
     EXPECT_EQ(WordNumbersInRowOrder(*list), (std::vector<std::int32_t>{2, 4, 3, 1}));
