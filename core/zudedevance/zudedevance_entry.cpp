@@ -500,7 +500,7 @@ TZudedevanceEntry::TZudedevanceEntry(TZudedevanceList* AParent)
 void TZudedevanceEntry::StartRowState() {
     fData.texts_wide = OwnerList() && OwnerList()->IsTextFormatUnicode();
     fData.found_both_ends_of_sentence = false;
-    fData.fhighlightnumAndPos = THighlightNumAndPos{};
+    fData.highlight_counted = false;
 }
 
 TZudedevanceEntry::~TZudedevanceEntry() {
@@ -620,8 +620,23 @@ std::int32_t TZudedevanceEntry::MainWordLength() {
     return fData.conc_line ? LineCharsOf(fData, fData.texts_wide).Length() : 0;
 }
 
+THighlightNumAndPos TZudedevanceEntry::Highlight() const {
+    if (!fData.highlight_counted)
+        return THighlightNumAndPos{};
+    const TZudedevanceList* list = OwnerList();
+    const THighlightNumAndPos* kept = list ? list->HighlightMatchesOf(*this) : nullptr;
+    return kept ? *kept : THighlightNumAndPos{0, {}};
+}
+
+void TZudedevanceEntry::SetHighlight(const THighlightNumAndPos& counted) {
+    TZudedevanceList* list = OwnerList();
+    fData.highlight_counted = list != nullptr && counted.Highlight_number >= 0;
+    if (list != nullptr)
+        list->KeepHighlightMatches(*this, counted);
+}
+
 void TZudedevanceEntry::ClearHighlight() {
-    fData.fhighlightnumAndPos = THighlightNumAndPos{};
+    fData.highlight_counted = false;
 }
 
 UnicodeString TZudedevanceEntry::ZudedevanceCharactersAroundMidpoint(std::int32_t n) const {

@@ -219,14 +219,11 @@ private:
     std::vector<TTagPositionRec> items_;
 };
 
-// The collocate matches of a line: at most one a span position. Packed, as
-// it fills the tail of the line record.
-#pragma pack(push, 1)
+// The collocate matches of a line: at most one a span position.
 struct THighlightNumAndPos {
     std::int16_t Highlight_number = -1; // negative while not computed
     TZudedevance_span_Set Highlight_span_pos_set{};
 };
-#pragma pack(pop)
 
 // The text-element statistics at a hit (TSearchStatsRec, 60 bytes stored)
 // in 32 bytes: its 15 numbers (number, then position, then out_of) each as
@@ -369,9 +366,11 @@ struct TTindralEntryRec {
     // per line. A row sets them itself; a copied record brings none.
     bool found_both_ends_of_sentence : 1 = false;
     bool texts_wide : 1 = false;
-    THighlightNumAndPos fhighlightnumAndPos;
+    // Whether the highlighted collocate's matches were counted since the
+    // list last forgot them (see TZudedevanceEntry::Highlight).
+    bool highlight_counted : 1 = false;
 };
-static_assert(sizeof(TTindralEntryRec) == 192);
+static_assert(sizeof(TTindralEntryRec) == 176);
 
 // The tag-file tag context of a record and where it stands; null and 0 for a
 // record without tags.
@@ -438,6 +437,15 @@ public:
     const void* MainWordAsPointer() override { return fData.conc_line; }
     std::int32_t MainWordLength() override;
 
+    // The highlighted collocate's matches in the line as last counted;
+    // Highlight_number -1 while they are not. The list keeps the matches of
+    // the lines that have any: a sort by them counts every line, and in a
+    // long list most have none.
+    THighlightNumAndPos Highlight() const;
+    // Keeps what was counted (with the list, when there are matches).
+    void SetHighlight(const THighlightNumAndPos& counted);
+    // The matches are not counted any more; the list's copy is left to go
+    // with the list's next forgetting of them all.
     void ClearHighlight();
     // The extra block, the shared zero block while the row has none.
     const TTindralEntryRecExtraBase& ExtraBlock() const;
@@ -452,8 +460,8 @@ public:
     // Whether the texts are UTF-16, as they were made.
     bool TextsWide() const { return fData.texts_wide; }
 
-    // The record, with the row's highlight, sentence-ends flag and text
-    // width in its tail (fData.fhighlightnumAndPos and so on).
+    // The record, with the row's highlight mark, sentence-ends flag and text
+    // width in its tail (fData.highlight_counted and so on).
     TTindralEntryRec fData;
 
 private:

@@ -467,6 +467,8 @@ bool TZudedevanceList::MergeWith(TKNSister& Another) {
             if (TZudedevanceEntry* e = other->Entry(i)) {
                 e->fData.filenum_1_based_original += kMergeNumberOffset;
                 e->fData.sw_number += kMergeNumberOffset;
+                // Counted against the other list's collocate, and kept there.
+                e->ClearHighlight();
             }
     return TKNEldestSister::MergeWith(Another);
 }
@@ -761,8 +763,7 @@ void TZudedevanceList::BuildLineRuns(UnicodeString& text, TTindralEntryRec& rec,
         else if (key == cs_context_word_position && rec.context_word_span != 0)
             level_span[static_cast<std::size_t>(level)] = rec.context_word_span;
     }
-    const TZudedevance_span_Set& matches =
-        last_TindralEntry->fData.fhighlightnumAndPos.Highlight_span_pos_set;
+    const TZudedevance_span_Set matches = last_TindralEntry->Highlight().Highlight_span_pos_set;
     bool hit_outside = false;
     for (std::int32_t s = OuterSpanPosition(rec, true); s <= OuterSpanPosition(rec, false) && !hit_outside;
          ++s) {

@@ -419,7 +419,7 @@ std::int32_t TZudedevanceList::WordRarityOf(TZudedevanceEntry& row) {
 std::int32_t TZudedevanceList::ZudedevanceEntryHighlightNumber(std::int32_t n) const {
     if (n < 0 || n >= Count() || !Get(n))
         return 0;
-    return Entry(n)->fData.fhighlightnumAndPos.Highlight_number;
+    return Entry(n)->Highlight().Highlight_number;
 }
 
 std::int32_t TZudedevanceList::CompareWordsReverseRow(void* row) {
@@ -436,12 +436,25 @@ void TZudedevanceList::ClearHighlightCollocFreqs() {
     for (std::int32_t i = 0; i < Count(); ++i)
         if (TZudedevanceEntry* e = Entry(i))
             e->ClearHighlight();
+    fHighlightMatches.clear();
+}
+
+const THighlightNumAndPos* TZudedevanceList::HighlightMatchesOf(const TZudedevanceEntry& row) const {
+    const auto kept = fHighlightMatches.find(&row);
+    return kept == fHighlightMatches.end() ? nullptr : &kept->second;
+}
+
+void TZudedevanceList::KeepHighlightMatches(const TZudedevanceEntry& row,
+                                            const THighlightNumAndPos& counted) {
+    if (counted.Highlight_number > 0)
+        fHighlightMatches[&row] = counted;
+    else
+        fHighlightMatches.erase(&row);
 }
 
 std::int32_t TZudedevanceList::HighlightedCollocateCount(TZudedevanceEntry& row, TSortLevel level) {
-    THighlightNumAndPos& cached = row.fData.fhighlightnumAndPos;
-    if (cached.Highlight_number >= 0)
-        return cached.Highlight_number;
+    if (row.fData.highlight_counted)
+        return row.Highlight().Highlight_number;
     const TTindralEntryRec& rec = row.fData;
     const TConcSettingsRec32& settings = Settings();
     const Tdouble_colloc_span horizons = CollocSpan(settings.colloc_horizons);
@@ -487,8 +500,7 @@ std::int32_t TZudedevanceList::HighlightedCollocateCount(TZudedevanceEntry& row,
     } else {
         test(wanted);
     }
-    cached.Highlight_number = static_cast<std::int16_t>(count);
-    cached.Highlight_span_pos_set = found;
+    row.SetHighlight(THighlightNumAndPos{static_cast<std::int16_t>(count), found});
     return count;
 }
 
