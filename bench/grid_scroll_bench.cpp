@@ -326,8 +326,9 @@ void RunListB(const std::string& folder) {
         rec.has_context_word_list = true;
         auto* row = new TZudedevanceEntry(list.get(), rec);
         // The collocate highlighted two words right of the hit.
-        row->fData.fhighlightnumAndPos.Highlight_span_pos_set.Include(span_R02);
-        row->fData.fhighlightnumAndPos.Highlight_number = 1;
+        THighlightNumAndPos highlight{1, {}};
+        highlight.Highlight_span_pos_set.Include(span_R02);
+        row->SetHighlight(highlight);
         list->Add(row);
     }
     list->Set1Sort(main_sort, cs_left1);

@@ -558,11 +558,11 @@ bool TTindralBufferProcessor::CutAndPlaceLine(TSearchFound_Rec& found, TTindralE
     target.other_right_collocs = TSortInfoRecAppend::Of(add_right);
     fCutter->ComputeSortPositions(midpoint, blank_adjustment, length, found.hit_characters, sw_contains_a_tag,
                                   target);
-    TOuterSortPositions::Free(rec.outer_positions);
-    rec.outer_positions = nullptr;
-    rec.outer_positions =
+    TOuterSortPositions::Free(rec.lists.Outer());
+    rec.lists.SetOuter(nullptr);
+    rec.lists.SetOuter(
         TOuterSortPositions::Make(outer.left.data(), static_cast<std::int32_t>(outer.left.size()),
-                                  outer.right.data(), static_cast<std::int32_t>(outer.right.size()));
+                                  outer.right.data(), static_cast<std::int32_t>(outer.right.size())));
     rec.sw_contains_a_tag = sw_contains_a_tag ? 1 : 0;
     return line != nullptr;
 }
@@ -592,11 +592,8 @@ bool TTindralBufferProcessor::DoSearchFound(TSearchAndDoEngine*, TSearchFound_Re
             return false;
         }
         rec.context_word_span = Filter().ContextWordSpan();
-        for (const TSortInfoRec& r : Filter().OtherContextWords()) {
-            if (rec.other_context_words == nullptr)
-                rec.other_context_words = new TSortInfoRecList;
-            rec.other_context_words->Add(r);
-        }
+        for (const TSortInfoRec& r : Filter().OtherContextWords())
+            EditableOtherWords(rec).Add(r);
         return FilterAndAddLine(found, rec);
     } catch (...) {
         FreeLine(rec);
@@ -618,13 +615,12 @@ bool TTindralBufferProcessor::FilterAndAddLine(TSearchFound_Rec& found, TTindral
 
     TTextTagHandler* tags = TagHandler();
     TTagPositionsList* positions = nullptr;
-    auto add_tag = [&positions](const TTagPositionRec& r) {
+    auto add_tag = [&positions, &rec](const TTagPositionRec& r) {
         if (positions == nullptr)
-            positions = new TTagPositionsList;
+            positions = &EditableTagList(rec);
         positions->Add(r);
     };
     fCutter->FindTagPositionsInLine(TTagPositionAppend::Of(add_tag), tags);
-    rec.tag_positions_in_line = positions;
     if (positions != nullptr) {
         positions->tag_number_1_based =
             GetTagFileTagContext(*positions, rec.midpoint, rec.conc_line, rec.byte_position);
@@ -695,9 +691,9 @@ bool TTindralBufferProcessor::AddZudedevanceLine(TSearchFound_Rec& found, TTindr
     }
     for (TKindWaiting& w : fWaiting)
         w.waiting = true;
-    if (rec.tag_positions_in_line != nullptr) {
+    if (TTagPositionsList* runs = rec.lists.Tags()) {
         fList.fHasTagFileData = true;
-        rec.tag_positions_in_line->extrainfo.centre_sw_position = rec.midpoint + centre.start_position;
+        runs->extrainfo.centre_sw_position = rec.midpoint + centre.start_position;
     }
     ComputeTagSortNumbers(rec);
     fList.KeepLineInStore(rec, ListIsWide());
@@ -875,18 +871,18 @@ void TTindralBufferProcessor::ProcessKnownEntry() {
     fKnownSearch.count_stats.number[word_stats] = entry.word_num;
 
     FreeLineTexts(entry, wide);
-    if (entry.tag_positions_in_line != nullptr)
-        entry.tag_positions_in_line->Clear();
+    if (TTagPositionsList* runs = entry.lists.Tags())
+        runs->Clear();
     TTindralEntryRec rebuilt;
     CutAndPlaceLine(fKnownSearch, rebuilt);
     entry.conc_line = rebuilt.conc_line;
     entry.midpoint = rebuilt.midpoint;
     rebuilt.conc_line = nullptr;
     FreeLineLists(rebuilt);
-    TTagPositionsList* positions = entry.tag_positions_in_line;
+    TTagPositionsList* positions = entry.lists.Tags();
     auto add_tag = [&positions, &entry](const TTagPositionRec& r) {
         if (positions == nullptr)
-            positions = entry.tag_positions_in_line = new TTagPositionsList;
+            positions = &EditableTagList(entry);
         positions->Add(r);
     };
     fCutter->FindTagPositionsInLine(TTagPositionAppend::Of(add_tag), TagHandler());

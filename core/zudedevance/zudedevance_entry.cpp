@@ -19,6 +19,7 @@
 #include <cassert>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <type_traits>
 
@@ -73,11 +74,11 @@ bool SameChars(const void* a, const void* b, bool wide, std::int32_t from, std::
 }
 
 // Reads the record count's list, made only when it holds records.
-bool ReadPositions(TSortInfoRecList*& list, std::int32_t n, std::int32_t version, TStream& stream) {
+// The other context words of a record.
+bool ReadPositions(TTindralEntryRec& rec, std::int32_t n, std::int32_t version, TStream& stream) {
     if (n <= 0)
         return true;
-    list = new TSortInfoRecList;
-    return list->ReadFromStream(n, version, stream);
+    return EditableOtherWords(rec).ReadFromStream(n, version, stream);
 }
 
 bool SavePositions(const TSortInfoRecList* list, TStream& stream) {
@@ -86,6 +87,80 @@ bool SavePositions(const TSortInfoRecList* list, TStream& stream) {
 }
 
 } // namespace
+
+// ===========================================================================
+// TLineListRefs
+
+struct TLineListRefs::TBlock {
+    TOuterSortPositions* outer = nullptr;
+    TSortInfoRecList* other_words = nullptr;
+    TTagPositionsList* tags = nullptr;
+    TTindralEntryRecStoredRest* stored_rest = nullptr;
+};
+
+TLineListRefs::TBlock* TLineListRefs::Block() const {
+    return (ref_ & kBlockBit) != 0 ? reinterpret_cast<TBlock*>(ref_ & ~kBlockBit) : nullptr;
+}
+
+TLineListRefs::TBlock& TLineListRefs::EditableBlock() {
+    if (TBlock* block = Block())
+        return *block;
+    auto* block = new TBlock;
+    block->outer = reinterpret_cast<TOuterSortPositions*>(ref_);
+    ref_ = reinterpret_cast<std::uintptr_t>(block) | kBlockBit;
+    return *block;
+}
+
+TOuterSortPositions* TLineListRefs::Outer() const {
+    if (const TBlock* block = Block())
+        return block->outer;
+    return reinterpret_cast<TOuterSortPositions*>(ref_);
+}
+
+TSortInfoRecList* TLineListRefs::OtherWords() const {
+    const TBlock* block = Block();
+    return block ? block->other_words : nullptr;
+}
+
+TTagPositionsList* TLineListRefs::Tags() const {
+    const TBlock* block = Block();
+    return block ? block->tags : nullptr;
+}
+
+TTindralEntryRecStoredRest* TLineListRefs::StoredRest() const {
+    const TBlock* block = Block();
+    return block ? block->stored_rest : nullptr;
+}
+
+void TLineListRefs::SetOuter(TOuterSortPositions* outer) {
+    const auto address = reinterpret_cast<std::uintptr_t>(outer);
+    if (TBlock* block = Block())
+        block->outer = outer;
+    else if ((address & kBlockBit) == 0)
+        ref_ = address;
+    else
+        EditableBlock().outer = outer;
+}
+
+void TLineListRefs::SetOtherWords(TSortInfoRecList* words) {
+    if (words != nullptr || Block() != nullptr)
+        EditableBlock().other_words = words;
+}
+
+void TLineListRefs::SetTags(TTagPositionsList* tags) {
+    if (tags != nullptr || Block() != nullptr)
+        EditableBlock().tags = tags;
+}
+
+void TLineListRefs::SetStoredRest(TTindralEntryRecStoredRest* rest) {
+    if (rest != nullptr || Block() != nullptr)
+        EditableBlock().stored_rest = rest;
+}
+
+void TLineListRefs::Clear() {
+    delete Block();
+    ref_ = 0;
+}
 
 // ===========================================================================
 // TSortInfoRecList
@@ -425,7 +500,7 @@ TZudedevanceEntry::TZudedevanceEntry(TZudedevanceList* AParent)
 void TZudedevanceEntry::StartRowState() {
     fData.texts_wide = OwnerList() && OwnerList()->IsTextFormatUnicode();
     fData.found_both_ends_of_sentence = false;
-    fData.fhighlightnumAndPos = THighlightNumAndPos{};
+    fData.highlight_counted = false;
 }
 
 TZudedevanceEntry::~TZudedevanceEntry() {
@@ -446,7 +521,8 @@ void TZudedevanceEntry::ZeroTheDataRec() {
 
 const TTindralEntryRecExtraBase& TZudedevanceEntry::ExtraBlock() const {
     static const TTindralEntryRecExtraBase zero{};
-    return fData.stored_rest ? fData.stored_rest->extra : zero;
+    const TTindralEntryRecStoredRest* rest = fData.lists.StoredRest();
+    return rest ? rest->extra : zero;
 }
 
 TTindralEntryRecExtraBase& TZudedevanceEntry::EditableExtraBlock() {
@@ -476,8 +552,8 @@ void TZudedevanceEntry::ConvertEntryToUnicode(std::uint32_t cp) {
         fData.line_shared_chars = fData.line_blanks = 0;
     }
     convert(fData.conc_line);
-    if (fData.tag_positions_in_line != nullptr)
-        convert(fData.tag_positions_in_line->tagfile_tag_context);
+    if (TTagPositionsList* tags = fData.lists.Tags())
+        convert(tags->tagfile_tag_context);
     fData.texts_wide = true;
 }
 
@@ -544,8 +620,23 @@ std::int32_t TZudedevanceEntry::MainWordLength() {
     return fData.conc_line ? LineCharsOf(fData, fData.texts_wide).Length() : 0;
 }
 
+THighlightNumAndPos TZudedevanceEntry::Highlight() const {
+    if (!fData.highlight_counted)
+        return THighlightNumAndPos{};
+    const TZudedevanceList* list = OwnerList();
+    const THighlightNumAndPos* kept = list ? list->HighlightMatchesOf(*this) : nullptr;
+    return kept ? *kept : THighlightNumAndPos{0, {}};
+}
+
+void TZudedevanceEntry::SetHighlight(const THighlightNumAndPos& counted) {
+    TZudedevanceList* list = OwnerList();
+    fData.highlight_counted = list != nullptr && counted.Highlight_number >= 0;
+    if (list != nullptr)
+        list->KeepHighlightMatches(*this, counted);
+}
+
 void TZudedevanceEntry::ClearHighlight() {
-    fData.fhighlightnumAndPos = THighlightNumAndPos{};
+    fData.highlight_counted = false;
 }
 
 UnicodeString TZudedevanceEntry::ZudedevanceCharactersAroundMidpoint(std::int32_t n) const {
@@ -567,13 +658,13 @@ bool TZudedevanceEntry::SaveToStream(TStream& stream) {
                                        fData.texts_wide) &&
              ok;
         ok = WriteUnknownLengthPointer(stream, TagContextOf(fData), fData.texts_wide) && ok;
-        ok = SavePositions(fData.other_context_words, stream) && ok;
-        TTagPositionsList* tags = fData.tag_positions_in_line;
+        ok = SavePositions(fData.lists.OtherWords(), stream) && ok;
+        TTagPositionsList* tags = fData.lists.Tags();
         const std::int32_t tag_count = tags ? -tags->Count() : 0;
         ok = stream.WriteWhole(tag_count) && ok;
         if (tag_count != 0)
             ok = tags->SaveToStream(stream) && ok;
-        if (const TOuterSortPositions* outer = fData.outer_positions)
+        if (const TOuterSortPositions* outer = fData.lists.Outer())
             ok = outer->SaveToStream(stream) && ok;
         else
             ok = stream.WriteWhole(std::int32_t{0}) && stream.WriteWhole(std::int32_t{0}) && ok;
@@ -642,7 +733,7 @@ bool TZudedevanceEntry::KeepReadTagContext(void* context) {
 }
 
 void TZudedevanceEntry::KeepReadEmptyTagContext(bool read_empty) {
-    TTagPositionsList* tags = fData.tag_positions_in_line;
+    TTagPositionsList* tags = fData.lists.Tags();
     if (read_empty && tags != nullptr && tags->tagfile_tag_context == nullptr) {
         static const char16_t none[1] = {0};
         tags->tagfile_tag_context = Global_NewFuncts[fData.texts_wide ? 1 : 0](none);
@@ -667,8 +758,8 @@ bool TZudedevanceEntry::ReadOuterPositions(TStream& stream, std::int32_t version
     TSortInfoRecList left, right;
     if (!read_side(left) || !read_side(right))
         return false;
-    fData.outer_positions =
-        TOuterSortPositions::Make(left.Records(), left.Count(), right.Records(), right.Count());
+    fData.lists.SetOuter(
+        TOuterSortPositions::Make(left.Records(), left.Count(), right.Records(), right.Count()));
     return true;
 }
 
@@ -729,7 +820,7 @@ bool TZudedevanceEntry::ReadBody(TStream& stream) {
         if (stream.BytesLeft() < kOldestContextWordBytes)
             return false;
         stream.Seek(kOldestContextWordBytes, soCurrent);
-    } else if (!ReadPositions(fData.other_context_words, ReadCount(stream), version, stream)) {
+    } else if (!ReadPositions(fData, ReadCount(stream), version, stream)) {
         return false;
     }
 
@@ -759,7 +850,7 @@ bool TZudedevanceEntry::ReadBody(TStream& stream) {
 // Helpers on a line record
 
 TSortInfoRec OuterSortPosition(const TTindralEntryRec& rec, std::int32_t position) {
-    const TOuterSortPositions* outer = rec.outer_positions;
+    const TOuterSortPositions* outer = rec.lists.Outer();
     if (outer == nullptr)
         return TSortInfoRec{};
     if (position < span_L05)
@@ -768,7 +859,7 @@ TSortInfoRec OuterSortPosition(const TTindralEntryRec& rec, std::int32_t positio
 }
 
 std::int32_t OuterSpanPosition(const TTindralEntryRec& rec, bool left) {
-    const TOuterSortPositions* outer = rec.outer_positions;
+    const TOuterSortPositions* outer = rec.lists.Outer();
     if (left)
         return span_L05 - (outer ? outer->LeftCount() : 0);
     return span_R05 + (outer ? outer->RightCount() : 0);
@@ -850,52 +941,69 @@ void* NewLineCopy(const TTindralEntryRec& rec, bool wide) {
 
 void FreeLineTexts(TTindralEntryRec& rec, bool wide) {
     FreeLineText(rec.conc_line, wide);
-    if (rec.tag_positions_in_line != nullptr) {
-        FreeLineText(rec.tag_positions_in_line->tagfile_tag_context, wide);
-        rec.tag_positions_in_line->tagfile_tag_context = nullptr;
+    if (TTagPositionsList* tags = rec.lists.Tags()) {
+        FreeLineText(tags->tagfile_tag_context, wide);
+        tags->tagfile_tag_context = nullptr;
     }
     rec.conc_line = nullptr;
     rec.line_shared_chars = rec.line_blanks = 0;
 }
 
 void FreeLineLists(TTindralEntryRec& rec) {
-    delete rec.other_context_words;
-    delete rec.tag_positions_in_line;
-    TOuterSortPositions::Free(rec.outer_positions);
-    delete rec.stored_rest;
+    delete rec.lists.OtherWords();
+    delete rec.lists.Tags();
+    TOuterSortPositions::Free(rec.lists.Outer());
+    delete rec.lists.StoredRest();
     rec.extras.Free();
-    rec.other_context_words = nullptr;
-    rec.tag_positions_in_line = nullptr;
-    rec.outer_positions = nullptr;
-    rec.stored_rest = nullptr;
+    rec.lists.Clear();
 }
 
 const void* TagContextOf(const TTindralEntryRec& rec) {
-    return rec.tag_positions_in_line ? rec.tag_positions_in_line->tagfile_tag_context : nullptr;
+    const TTagPositionsList* tags = rec.lists.Tags();
+    return tags ? tags->tagfile_tag_context : nullptr;
 }
 
 std::int32_t TagNumberOf(const TTindralEntryRec& rec) {
-    return rec.tag_positions_in_line ? rec.tag_positions_in_line->tag_number_1_based : 0;
+    const TTagPositionsList* tags = rec.lists.Tags();
+    return tags ? tags->tag_number_1_based : 0;
 }
 
 std::int32_t TagContextDistanceOf(const TTindralEntryRec& rec) {
-    return rec.tag_positions_in_line ? rec.tag_positions_in_line->tag_context_distance_from_SW : 0;
+    const TTagPositionsList* tags = rec.lists.Tags();
+    return tags ? tags->tag_context_distance_from_SW : 0;
 }
 
 std::uint8_t TagContextSortPtrposOf(const TTindralEntryRec& rec) {
-    return rec.tag_positions_in_line ? rec.tag_positions_in_line->tag_context_sort_Ptrpos : 0;
+    const TTagPositionsList* tags = rec.lists.Tags();
+    return tags ? tags->tag_context_sort_Ptrpos : 0;
 }
 
+namespace {
+
+// The list a record refers to through `get`, made empty (and referred to
+// through `set`) when it has none.
+template <class List>
+List& ListMadeIfNone(TTindralEntryRec& rec, List* (TLineListRefs::*get)() const,
+                     void (TLineListRefs::*set)(List*)) {
+    if (List* list = (rec.lists.*get)())
+        return *list;
+    auto list = std::make_unique<List>();
+    (rec.lists.*set)(list.get());
+    return *list.release();
+}
+
+} // namespace
+
 TTagPositionsList& EditableTagList(TTindralEntryRec& rec) {
-    if (!rec.tag_positions_in_line)
-        rec.tag_positions_in_line = new TTagPositionsList;
-    return *rec.tag_positions_in_line;
+    return ListMadeIfNone(rec, &TLineListRefs::Tags, &TLineListRefs::SetTags);
+}
+
+TSortInfoRecList& EditableOtherWords(TTindralEntryRec& rec) {
+    return ListMadeIfNone(rec, &TLineListRefs::OtherWords, &TLineListRefs::SetOtherWords);
 }
 
 TTindralEntryRecStoredRest& EditableStoredRest(TTindralEntryRec& rec) {
-    if (!rec.stored_rest)
-        rec.stored_rest = new TTindralEntryRecStoredRest{};
-    return *rec.stored_rest;
+    return ListMadeIfNone(rec, &TLineListRefs::StoredRest, &TLineListRefs::SetStoredRest);
 }
 
 namespace {
@@ -957,7 +1065,7 @@ TTindralEntryRecBase StoredBlockOf(const TTindralEntryRec& rec) {
     block.tag_number_1_based = TagNumberOf(rec);
     block.pExtraBase = 0;
     block.extras = rec.extras.Get();
-    if (const TTindralEntryRecStoredRest* rest = rec.stored_rest)
+    if (const TTindralEntryRecStoredRest* rest = rec.lists.StoredRest())
         CopySpareBytes(block, *rest);
     return block;
 }
@@ -965,7 +1073,7 @@ TTindralEntryRecBase StoredBlockOf(const TTindralEntryRec& rec) {
 void TakeStoredBlock(const TTindralEntryRecBase& block, TTindralEntryRec& rec) {
     CopySharedFields(rec, block);
     if (block.tag_context_sort_Ptrpos != 0 || block.tag_context_distance_from_SW != 0 ||
-        block.tag_number_1_based != 0 || rec.tag_positions_in_line != nullptr) {
+        block.tag_number_1_based != 0 || rec.lists.Tags() != nullptr) {
         TTagPositionsList& tags = EditableTagList(rec);
         tags.tag_context_sort_Ptrpos = block.tag_context_sort_Ptrpos;
         tags.tag_context_distance_from_SW = block.tag_context_distance_from_SW;
@@ -976,13 +1084,13 @@ void TakeStoredBlock(const TTindralEntryRecBase& block, TTindralEntryRec& rec) {
                              AllZero(block.spare_bytes, sizeof block.spare_bytes) &&
                              AllZero(block.spare, sizeof block.spare) &&
                              AllZero(block.padding, sizeof block.padding);
-    if (spares_zero && !rec.stored_rest)
+    if (spares_zero && !rec.lists.StoredRest())
         return;
     CopySpareBytes(EditableStoredRest(rec), block);
 }
 
 void ComputeTagSortNumbers(TTindralEntryRec& rec) {
-    TTagPositionsList* tags = rec.tag_positions_in_line;
+    TTagPositionsList* tags = rec.lists.Tags();
     if (!tags)
         return;
     std::vector<TTagPositionRec> runs;

@@ -219,14 +219,11 @@ private:
     std::vector<TTagPositionRec> items_;
 };
 
-// The collocate matches of a line: at most one a span position. Packed, as
-// it fills the tail of the line record.
-#pragma pack(push, 1)
+// The collocate matches of a line: at most one a span position.
 struct THighlightNumAndPos {
     std::int16_t Highlight_number = -1; // negative while not computed
     TZudedevance_span_Set Highlight_span_pos_set{};
 };
-#pragma pack(pop)
 
 // The text-element statistics at a hit (TSearchStatsRec, 60 bytes stored)
 // in 32 bytes: its 15 numbers (number, then position, then out_of) each as
@@ -281,6 +278,42 @@ struct TTindralEntryRecStoredRest {
     std::uint8_t padding[4] = {};
 };
 
+// The references to the lists a record owns, in one word: the positions
+// beyond L05 and R05, which nearly every line of a long list has, are
+// referred to straight; the rarer lists (the other context words, the tag
+// runs, the stored rest) bring a small block on the heap that holds all
+// four references. A row of a long list so keeps 8 bytes of references
+// where it kept 32. Copying the references shares what they refer to (and
+// the block, while there is one); FreeLineLists frees all of it.
+class TLineListRefs {
+public:
+    TOuterSortPositions* Outer() const;
+    TSortInfoRecList* OtherWords() const;
+    TTagPositionsList* Tags() const;
+    TTindralEntryRecStoredRest* StoredRest() const;
+    // Each replaces one reference, not freeing what it referred to; the
+    // first rare list set makes the block of references (throws
+    // std::bad_alloc when there is no memory for it).
+    void SetOuter(TOuterSortPositions* outer);
+    void SetOtherWords(TSortInfoRecList* words);
+    void SetTags(TTagPositionsList* tags);
+    void SetStoredRest(TTindralEntryRecStoredRest* rest);
+    // Frees the block of references (not the lists) and clears them all.
+    void Clear();
+
+private:
+    struct TBlock;
+    // The low bit marks a block: the positions are always at an even
+    // address (the heap's and the line store's alike), and one at an odd
+    // one would go into a block.
+    static constexpr std::uintptr_t kBlockBit = 1;
+    TBlock* Block() const;
+    TBlock& EditableBlock();
+
+    std::uintptr_t ref_ = 0;
+};
+static_assert(sizeof(TLineListRefs) == sizeof(void*));
+
 // A whole line record as a row holds it: the fields of the stored block
 // under their stored names, less what the stored form keeps constant (the
 // sentinel, the reference slot) or nearly always zero (in the stored rest),
@@ -289,14 +322,11 @@ struct TTindralEntryRecStoredRest {
 // null is empty.
 struct TTindralEntryRec {
     void* conc_line = nullptr; // in the list's width, zero-terminated unless shared (below)
-    TSortInfoRecList* other_context_words = nullptr;
-    // The tag runs and the tag-file tag context; null for a line with none.
-    TTagPositionsList* tag_positions_in_line = nullptr;
-    // The positions beyond L05 and R05; null when there are none.
-    TOuterSortPositions* outer_positions = nullptr;
-    // The extra block and the stored spare bytes; null while they are all
-    // zero, as they nearly always are.
-    TTindralEntryRecStoredRest* stored_rest = nullptr;
+    // The other context words; the tag runs and the tag-file tag context
+    // (none for a line without tags); the positions beyond L05 and R05
+    // (none when there are none); the extra block and the stored spare
+    // bytes (none while they are all zero, as they nearly always are).
+    TLineListRefs lists;
     double textfile_date = 0;
     std::int32_t byte_position = 0;
     std::uint32_t hit_characters = 0;
@@ -336,9 +366,11 @@ struct TTindralEntryRec {
     // per line. A row sets them itself; a copied record brings none.
     bool found_both_ends_of_sentence : 1 = false;
     bool texts_wide : 1 = false;
-    THighlightNumAndPos fhighlightnumAndPos;
+    // Whether the highlighted collocate's matches were counted since the
+    // list last forgot them (see TZudedevanceEntry::Highlight).
+    bool highlight_counted : 1 = false;
 };
-static_assert(sizeof(TTindralEntryRec) == 216);
+static_assert(sizeof(TTindralEntryRec) == 176);
 
 // The tag-file tag context of a record and where it stands; null and 0 for a
 // record without tags.
@@ -348,6 +380,8 @@ std::int32_t TagContextDistanceOf(const TTindralEntryRec& rec);
 std::uint8_t TagContextSortPtrposOf(const TTindralEntryRec& rec);
 // The record's tag list, made empty when it has none.
 TTagPositionsList& EditableTagList(TTindralEntryRec& rec);
+// The record's other context words, made empty when it has none.
+TSortInfoRecList& EditableOtherWords(TTindralEntryRec& rec);
 // The longest line whose characters a record counts as shared (16 bits).
 inline constexpr std::int32_t kMostSharedLineChars = 0xFFFF;
 
@@ -403,6 +437,15 @@ public:
     const void* MainWordAsPointer() override { return fData.conc_line; }
     std::int32_t MainWordLength() override;
 
+    // The highlighted collocate's matches in the line as last counted;
+    // Highlight_number -1 while they are not. The list keeps the matches of
+    // the lines that have any: a sort by them counts every line, and in a
+    // long list most have none.
+    THighlightNumAndPos Highlight() const;
+    // Keeps what was counted (with the list, when there are matches).
+    void SetHighlight(const THighlightNumAndPos& counted);
+    // The matches are not counted any more; the list's copy is left to go
+    // with the list's next forgetting of them all.
     void ClearHighlight();
     // The extra block, the shared zero block while the row has none.
     const TTindralEntryRecExtraBase& ExtraBlock() const;
@@ -417,8 +460,8 @@ public:
     // Whether the texts are UTF-16, as they were made.
     bool TextsWide() const { return fData.texts_wide; }
 
-    // The record, with the row's highlight, sentence-ends flag and text
-    // width in its tail (fData.fhighlightnumAndPos and so on).
+    // The record, with the row's highlight mark, sentence-ends flag and text
+    // width in its tail (fData.highlight_counted and so on).
     TTindralEntryRec fData;
 
 private:

@@ -74,10 +74,10 @@ void TZudedevanceList::KeepLineInStore(TTindralEntryRec& rec, bool wide) {
             rec.line_blanks = static_cast<std::uint16_t>(kept.blanks);
         }
     }
-    if (TOuterSortPositions* outer = rec.outer_positions)
+    if (TOuterSortPositions* outer = rec.lists.Outer())
         if (void* kept = fLineStore.Kept(outer, outer->Bytes())) {
             TOuterSortPositions::Free(outer);
-            rec.outer_positions = static_cast<TOuterSortPositions*>(kept);
+            rec.lists.SetOuter(static_cast<TOuterSortPositions*>(kept));
         }
 }
 
@@ -236,7 +236,7 @@ void TZudedevanceList::InsertExportMarkers(UnicodeString& text, std::int32_t win
     const auto fits = [&](std::int32_t at) {
         return at >= 0 && at <= static_cast<std::int32_t>(text.size());
     };
-    if (const TSortInfoRecList* words = rec.other_context_words)
+    if (const TSortInfoRecList* words = rec.lists.OtherWords())
         for (std::int32_t k = 0; k < words->Count(); ++k) {
             const TSortInfoRec word = words->Item(k);
             const std::int32_t in_line = midpoint + word.start_position;
@@ -346,7 +346,7 @@ std::unique_ptr<TStringList> TZudedevanceList::SearchWordsAsStringlist() {
 
 bool TZudedevanceList::AnyUnknownAverageWordFrequency() {
     for (std::int32_t i = 0; i < Count(); ++i)
-        if (Get(i) && !Entry(i)->fData.has_context_word_list && !Entry(i)->fData.other_context_words)
+        if (Get(i) && !Entry(i)->fData.has_context_word_list && !Entry(i)->fData.lists.OtherWords())
             return true;
     return false;
 }
@@ -355,8 +355,9 @@ void TZudedevanceList::ChangeTagColours(const std::vector<TStoredTagRec>& tags) 
     if (Patroa)
         Patroa->ColoursHaveChanged = true;
     for (std::int32_t i = 0; i < Count(); ++i)
-        if (Get(i) && Entry(i)->fData.tag_positions_in_line)
-            Entry(i)->fData.tag_positions_in_line->ChangeColoursTo(tags);
+        if (Get(i))
+            if (TTagPositionsList* runs = Entry(i)->fData.lists.Tags())
+                runs->ChangeColoursTo(tags);
 }
 
 void TZudedevanceList::CopySearchWordHitsToSetColumn() {
@@ -466,6 +467,8 @@ bool TZudedevanceList::MergeWith(TKNSister& Another) {
             if (TZudedevanceEntry* e = other->Entry(i)) {
                 e->fData.filenum_1_based_original += kMergeNumberOffset;
                 e->fData.sw_number += kMergeNumberOffset;
+                // Counted against the other list's collocate, and kept there.
+                e->ClearHighlight();
             }
     return TKNEldestSister::MergeWith(Another);
 }
@@ -555,10 +558,11 @@ bool TZudedevanceList::CollocateWordBounds(const TLineReading& reading, const TT
             }
         }
     }
-    if (span >= span_L05 && span <= span_R05 && rec.tag_positions_in_line) {
-        const std::int32_t k = rec.tag_positions_in_line->extrainfo.tag_sort_numbers_1Based[span - span_L05];
+    const TTagPositionsList* tags = rec.lists.Tags();
+    if (span >= span_L05 && span <= span_R05 && tags) {
+        const std::int32_t k = tags->extrainfo.tag_sort_numbers_1Based[span - span_L05];
         if (k > 0)
-            tag_number = rec.tag_positions_in_line->TagNumber(k - 1);
+            tag_number = tags->TagNumber(k - 1);
     }
     while (end > start && !IsLetterOrDigit(at(end - 1)))
         --end;
@@ -759,8 +763,7 @@ void TZudedevanceList::BuildLineRuns(UnicodeString& text, TTindralEntryRec& rec,
         else if (key == cs_context_word_position && rec.context_word_span != 0)
             level_span[static_cast<std::size_t>(level)] = rec.context_word_span;
     }
-    const TZudedevance_span_Set& matches =
-        last_TindralEntry->fData.fhighlightnumAndPos.Highlight_span_pos_set;
+    const TZudedevance_span_Set matches = last_TindralEntry->Highlight().Highlight_span_pos_set;
     bool hit_outside = false;
     for (std::int32_t s = OuterSpanPosition(rec, true); s <= OuterSpanPosition(rec, false) && !hit_outside;
          ++s) {
@@ -818,7 +821,7 @@ void TZudedevanceList::BuildLineRuns(UnicodeString& text, TTindralEntryRec& rec,
                 }
     }
     if (!hit_outside) {
-        if (const TSortInfoRecList* context = rec.other_context_words)
+        if (const TSortInfoRecList* context = rec.lists.OtherWords())
             for (std::int32_t k = 0; k < context->Count(); ++k) {
                 const TSortInfoRec word = context->Item(k);
                 TSortAndTagMergedRec run{};
@@ -828,7 +831,7 @@ void TZudedevanceList::BuildLineRuns(UnicodeString& text, TTindralEntryRec& rec,
                 run.barrier = static_cast<Tcollocates_stop_at>(word.barrier);
                 fSortAndTagPosList.Add(run);
             }
-        if (const TTagPositionsList* tags = rec.tag_positions_in_line) {
+        if (const TTagPositionsList* tags = rec.lists.Tags()) {
             std::int32_t kept = tags->Count();
             for (std::int32_t k = 0; k < tags->Count(); ++k)
                 if (tags->Item(k).tag_position >= length) {

@@ -303,6 +303,12 @@ public:
     // flags; counted once and kept in the row until the next sort. A single
     // position outside the reachable words counts 0 and is not kept.
     std::int32_t HighlightedCollocateCount(TZudedevanceEntry& row, TSortLevel level);
+    // The kept matches of a row whose matches were counted; null for none.
+    const THighlightNumAndPos* HighlightMatchesOf(const TZudedevanceEntry& row) const;
+    // Keeps a row's counted matches, forgetting any kept before for the
+    // row's place: a row at the place of a freed one must not meet its
+    // matches.
+    void KeepHighlightMatches(const TZudedevanceEntry& row, const THighlightNumAndPos& counted);
 
 private:
     // One comparison per level, so that each compares with its own level's
@@ -321,6 +327,9 @@ private:
     // The search word an export names.
     UnicodeString SearchWordOfSettings() const;
 
+    // The highlighted collocate's matches of the rows that have any, since
+    // they were last forgotten; a row's mark tells whether its were counted.
+    std::unordered_map<const TZudedevanceEntry*, THighlightNumAndPos> fHighlightMatches;
     // Mean word ranks of the rows met during the current sort.
     std::unordered_map<const TKNBaseListObject*, std::int32_t> fRarityDuringSort;
     bool fSorting = false;

@@ -81,9 +81,10 @@ std::int32_t CompareSpans(std::uint32_t lcid, std::uint32_t flags, const TLineSp
 // The first of the row's other context words; empty when it has none.
 UnicodeString FirstContextWord(const TZudedevanceEntry& row) {
     const TTindralEntryRec& rec = row.fData;
-    if (!rec.other_context_words || rec.other_context_words->Count() == 0 || !rec.conc_line)
+    const TSortInfoRecList* words = rec.lists.OtherWords();
+    if (!words || words->Count() == 0 || !rec.conc_line)
         return {};
-    const TSortInfoRec word = rec.other_context_words->Item(0);
+    const TSortInfoRec word = words->Item(0);
     const UnicodeString line = row.LineAsString();
     const std::int32_t from = rec.midpoint + word.start_position;
     if (word.coll_length <= 0 || from < 0 || from >= static_cast<std::int32_t>(line.size()))
@@ -418,7 +419,7 @@ std::int32_t TZudedevanceList::WordRarityOf(TZudedevanceEntry& row) {
 std::int32_t TZudedevanceList::ZudedevanceEntryHighlightNumber(std::int32_t n) const {
     if (n < 0 || n >= Count() || !Get(n))
         return 0;
-    return Entry(n)->fData.fhighlightnumAndPos.Highlight_number;
+    return Entry(n)->Highlight().Highlight_number;
 }
 
 std::int32_t TZudedevanceList::CompareWordsReverseRow(void* row) {
@@ -435,12 +436,25 @@ void TZudedevanceList::ClearHighlightCollocFreqs() {
     for (std::int32_t i = 0; i < Count(); ++i)
         if (TZudedevanceEntry* e = Entry(i))
             e->ClearHighlight();
+    fHighlightMatches.clear();
+}
+
+const THighlightNumAndPos* TZudedevanceList::HighlightMatchesOf(const TZudedevanceEntry& row) const {
+    const auto kept = fHighlightMatches.find(&row);
+    return kept == fHighlightMatches.end() ? nullptr : &kept->second;
+}
+
+void TZudedevanceList::KeepHighlightMatches(const TZudedevanceEntry& row,
+                                            const THighlightNumAndPos& counted) {
+    if (counted.Highlight_number > 0)
+        fHighlightMatches[&row] = counted;
+    else
+        fHighlightMatches.erase(&row);
 }
 
 std::int32_t TZudedevanceList::HighlightedCollocateCount(TZudedevanceEntry& row, TSortLevel level) {
-    THighlightNumAndPos& cached = row.fData.fhighlightnumAndPos;
-    if (cached.Highlight_number >= 0)
-        return cached.Highlight_number;
+    if (row.fData.highlight_counted)
+        return row.Highlight().Highlight_number;
     const TTindralEntryRec& rec = row.fData;
     const TConcSettingsRec32& settings = Settings();
     const Tdouble_colloc_span horizons = CollocSpan(settings.colloc_horizons);
@@ -486,8 +500,7 @@ std::int32_t TZudedevanceList::HighlightedCollocateCount(TZudedevanceEntry& row,
     } else {
         test(wanted);
     }
-    cached.Highlight_number = static_cast<std::int16_t>(count);
-    cached.Highlight_span_pos_set = found;
+    row.SetHighlight(THighlightNumAndPos{static_cast<std::int16_t>(count), found});
     return count;
 }
 

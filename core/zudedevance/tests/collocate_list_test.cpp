@@ -72,8 +72,8 @@ void AddLineTo(TZudedevanceList& lines, const std::vector<W>& words, std::size_t
         left.push_back(far[s]);
     for (std::int32_t s = span_R05 + 1; far.count(s); ++s)
         right.push_back(far[s]);
-    rec.outer_positions = TOuterSortPositions::Make(left.data(), static_cast<std::int32_t>(left.size()),
-                                                    right.data(), static_cast<std::int32_t>(right.size()));
+    rec.lists.SetOuter(TOuterSortPositions::Make(left.data(), static_cast<std::int32_t>(left.size()),
+                                                 right.data(), static_cast<std::int32_t>(right.size())));
     lines.Add(new TZudedevanceEntry(&lines, rec));
 }
 
@@ -372,7 +372,7 @@ TEST_F(CollocateListTest, APartMeetingTagsAndSearchWordsInAnotherOrderJoinsTheir
         TTagPositionsList* tags = new TTagPositionsList;
         tags->Add(TTagPositionRec{3, 2, {0, 0}, static_cast<std::int16_t>(dog ? 2 : 1), {0, 0}});
         tags->extrainfo.tag_sort_numbers_1Based[span_R01 - span_L05] = 1;
-        lines->Entry(lines->Count() - 1)->fData.tag_positions_in_line = tags;
+        lines->Entry(lines->Count() - 1)->fData.lists.SetTags(tags);
     }
     const auto total_of = [&](const UnicodeString& word, const UnicodeString& tag) {
         std::int32_t total = 0;

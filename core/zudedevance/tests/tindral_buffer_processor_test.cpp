@@ -695,8 +695,8 @@ TEST_F(TindralProcessorTest, ContextAndExclusionWordsDecideOnEachLine) {
         if (c.context_word != nullptr && c.exclusion_word == nullptr && holder->list->Count() == 1) {
             const TTindralEntryRec& rec = holder->list->Entry(0)->fData;
             EXPECT_EQ(rec.context_word_span, span_R01);
-            ASSERT_NE(rec.other_context_words, nullptr);
-            EXPECT_EQ(rec.other_context_words->Count(), 1);
+            ASSERT_NE(rec.lists.OtherWords(), nullptr);
+            EXPECT_EQ(rec.lists.OtherWords()->Count(), 1);
         }
     }
 }

@@ -63,16 +63,16 @@ TTindralEntryRec FullRecord(std::int32_t tag_runs) {
     rec.word_num = 56;
     rec.sw_number = 2;
     rec.zudedevance_line_mean_word_rank = 77;
-    rec.tag_positions_in_line->tag_context_sort_Ptrpos = 3;
+    rec.lists.Tags()->tag_context_sort_Ptrpos = 3;
     for (std::int16_t p = 0; p < 11; ++p)
         rec.fixed_sort_positions[p] = TSortInfoRec{static_cast<std::int16_t>(p - 5), 1, 1, 0};
-    rec.tag_positions_in_line->tag_context_distance_from_SW = -9;
+    rec.lists.Tags()->tag_context_distance_from_SW = -9;
     rec.sw_starts = 4;
     rec.sw_finishes = 6;
     rec.merge_num = 8;
     rec.percent_of_file = 12.5f;
     rec.context_word_span = 52;
-    rec.tag_positions_in_line->tag_number_1_based = 7;
+    rec.lists.Tags()->tag_number_1_based = 7;
     rec.textfile_date = 2451000.25;
     TSearchStatsRec stats{};
     stats.number[1] = 3;
@@ -80,13 +80,13 @@ TTindralEntryRec FullRecord(std::int32_t tag_runs) {
     stats.out_of[1] = 12;
     rec.extras.Set(stats);
     EditableStoredRest(rec).extra.sentinel = 41;
-    rec.stored_rest->extra.tag_sort_numbers_1Based[101] = 9;
-    rec.other_context_words = PositionsList({{3, 2, 0, 0}});
-    rec.outer_positions = OuterPositions({{-20, 4, 2, 1}, {-30, 5, 0, 0}}, {{40, 3, 5, 0}});
+    rec.lists.StoredRest()->extra.tag_sort_numbers_1Based[101] = 9;
+    rec.lists.SetOtherWords(PositionsList({{3, 2, 0, 0}}));
+    rec.lists.SetOuter(OuterPositions({{-20, 4, 2, 1}, {-30, 5, 0, 0}}, {{40, 3, 5, 0}}));
     if (tag_runs > 0) {
-        rec.tag_positions_in_line->extrainfo.centre_sw_position = 1;
+        rec.lists.Tags()->extrainfo.centre_sw_position = 1;
         for (std::int16_t k = 0; k < tag_runs; ++k)
-            rec.tag_positions_in_line->Add(TTagPositionRec{2, k, {0x10 + k, 0x20}, k, {0, 0}});
+            rec.lists.Tags()->Add(TTagPositionRec{2, k, {0x10 + k, 0x20}, k, {0, 0}});
         ComputeTagSortNumbers(rec);
     }
     return rec;
@@ -190,10 +190,10 @@ TEST_F(ZudedevanceEntryTest, ReadBackEveryFieldTextAndListIsEqual) {
         EXPECT_EQ(std::memcmp(&read.ExtraBlock(), &saved.ExtraBlock(), sizeof(TTindralEntryRecExtraBase)), 0);
         EXPECT_EQ(read.LineAsString(), u"abc");
         EXPECT_EQ(read.TagContextAsString(), u"t");
-        ExpectSamePositions(read.fData.other_context_words, saved.fData.other_context_words);
-        ExpectSameOuterPositions(read.fData.outer_positions, saved.fData.outer_positions);
-        const TTagPositionsList* a = read.fData.tag_positions_in_line;
-        const TTagPositionsList* b = saved.fData.tag_positions_in_line;
+        ExpectSamePositions(read.fData.lists.OtherWords(), saved.fData.lists.OtherWords());
+        ExpectSameOuterPositions(read.fData.lists.Outer(), saved.fData.lists.Outer());
+        const TTagPositionsList* a = read.fData.lists.Tags();
+        const TTagPositionsList* b = saved.fData.lists.Tags();
         // Without runs the list holds the tag context alone.
         ASSERT_EQ(a == nullptr, b == nullptr);
         ASSERT_NE(a, nullptr);
@@ -234,7 +234,7 @@ TEST_F(ZudedevanceEntryTest, AListOfVersion24GivesEachEntryAFreshZeroedExtraBloc
     const TTindralEntryRecExtraBase zero{};
     EXPECT_EQ(std::memcmp(&read.ExtraBlock(), &zero, sizeof zero), 0);
     EXPECT_EQ(read.LineAsString(), u"abc");
-    ExpectSameOuterPositions(read.fData.outer_positions, saved.fData.outer_positions);
+    ExpectSameOuterPositions(read.fData.lists.Outer(), saved.fData.lists.Outer());
 }
 
 // A line kept in its list's store takes its outer positions along (the
@@ -248,11 +248,11 @@ TEST_F(ZudedevanceEntryTest, OuterPositionsKeptInTheStoreReadAndSaveAsOnTheHeapA
         std::vector<std::string> saved;
         for (const bool in_store : {false, true}) {
             TTindralEntryRec rec = LineRecord(u"abcd", 1, 1, false);
-            rec.outer_positions = OuterPositions({{-20, 4, 2, 1}, {-30, 5, 0, 0}}, {{40, 3, 5, 0}});
-            const TOuterSortPositions* heap = rec.outer_positions;
+            rec.lists.SetOuter(OuterPositions({{-20, 4, 2, 1}, {-30, 5, 0, 0}}, {{40, 3, 5, 0}}));
+            const TOuterSortPositions* heap = rec.lists.Outer();
             if (in_store) {
                 list->KeepLineInStore(rec, false);
-                EXPECT_NE(rec.outer_positions, heap);
+                EXPECT_NE(rec.lists.Outer(), heap);
                 EXPECT_EQ(TZudedevanceLineStore::BlocksInUse(), blocks_before + 2);
             }
             auto* row = in_store ? new (list->LineStore()) TZudedevanceEntry(list.get(), rec)
@@ -289,7 +289,7 @@ TEST_F(ZudedevanceEntryTest, OuterPositionsOfAnyCountReadAndSaveAsStored) {
         TOuterSortPositions* block = TOuterSortPositions::Make(lefts.data(), left, &right, 1);
         EXPECT_EQ(block->Bytes(), (left < 255 ? 2u : 9u) + (static_cast<std::size_t>(left) + 1) * 6);
         TTindralEntryRec rec = LineRecord(u"abcd", 1, 1, true);
-        rec.outer_positions = block;
+        rec.lists.SetOuter(block);
         auto list = NewTindralList(holder, true);
         TZudedevanceEntry saved(list.get(), rec);
         EXPECT_EQ(OuterSpanPosition(saved.fData, true), span_L05 - left);
@@ -306,7 +306,7 @@ TEST_F(ZudedevanceEntryTest, OuterPositionsOfAnyCountReadAndSaveAsStored) {
         auto reading = ReadingList(25);
         TZudedevanceEntry read(reading.get());
         ASSERT_TRUE(read.ReadFromStream(stream));
-        ExpectSameOuterPositions(read.fData.outer_positions, saved.fData.outer_positions);
+        ExpectSameOuterPositions(read.fData.lists.Outer(), saved.fData.lists.Outer());
         TMemoryStream again;
         ASSERT_TRUE(read.SaveToStream(again));
         EXPECT_EQ(StreamBytes(again), bytes);
@@ -504,7 +504,7 @@ TEST_F(ZudedevanceEntryTest, AnEmptyTagContextReadFromAFileIsKeptOnlyForALineWit
         auto reading = ReadingList(25);
         TZudedevanceEntry read(reading.get());
         ASSERT_TRUE(read.ReadFromStream(stream));
-        EXPECT_EQ(read.fData.tag_positions_in_line != nullptr, c.list);
+        EXPECT_EQ(read.fData.lists.Tags() != nullptr, c.list);
         EXPECT_EQ(TagContextOf(read.fData) != nullptr, c.list);
         EXPECT_EQ(read.TagContextAsString(), u"");
         EXPECT_EQ(TagNumberOf(read.fData), c.tag_number);
@@ -520,10 +520,10 @@ TEST_F(ZudedevanceEntryTest, AnEmptyTagContextReadFromAFileIsKeptOnlyForALineWit
 TEST_F(ZudedevanceEntryTest, AnAllZeroExtraBlockIsNotKeptYetSavesAndEditsLikeAStoredOne) {
     auto list = NewTindralList(holder, true);
     TTindralEntryRec with_zero_block = FullRecord(0);
-    with_zero_block.stored_rest->extra = TTindralEntryRecExtraBase{};
+    with_zero_block.lists.StoredRest()->extra = TTindralEntryRecExtraBase{};
     TTindralEntryRec without_block = FullRecord(0);
-    delete without_block.stored_rest;
-    without_block.stored_rest = nullptr;
+    delete without_block.lists.StoredRest();
+    without_block.lists.SetStoredRest(nullptr);
     TZudedevanceEntry held(list.get(), with_zero_block);
     TZudedevanceEntry absent(list.get(), without_block);
     TMemoryStream held_stream, absent_stream;
@@ -535,7 +535,7 @@ TEST_F(ZudedevanceEntryTest, AnAllZeroExtraBlockIsNotKeptYetSavesAndEditsLikeASt
     auto reading = ReadingList(25);
     TZudedevanceEntry read(reading.get());
     ASSERT_TRUE(read.ReadFromStream(held_stream));
-    EXPECT_EQ(read.fData.stored_rest, nullptr);
+    EXPECT_EQ(read.fData.lists.StoredRest(), nullptr);
     TMemoryStream again;
     ASSERT_TRUE(read.SaveToStream(again));
     EXPECT_EQ(StreamBytes(again), StreamBytes(held_stream));
@@ -561,8 +561,8 @@ TEST_F(ZudedevanceEntryTest, AnAllZeroExtraBlockIsNotKeptYetSavesAndEditsLikeASt
 TEST_F(ZudedevanceEntryTest, ARecordReadFromAFileIsSavedAgainAsReadButForTheLayoutsConstants) {
     auto list = NewTindralList(holder, true);
     TTindralEntryRec rec = FullRecord(0);
-    delete rec.stored_rest;
-    rec.stored_rest = nullptr;
+    delete rec.lists.StoredRest();
+    rec.lists.SetStoredRest(nullptr);
     TZudedevanceEntry made(list.get(), rec);
     TMemoryStream made_stream;
     ASSERT_TRUE(made.SaveToStream(made_stream));
@@ -615,12 +615,12 @@ TEST_F(ZudedevanceEntryTest, ARecordReadFromAFileIsSavedAgainAsReadButForTheLayo
         auto reading = ReadingList(25);
         TZudedevanceEntry read(reading.get());
         ASSERT_TRUE(read.ReadFromStream(stream));
-        EXPECT_EQ(read.fData.stored_rest != nullptr, c.kept);
+        EXPECT_EQ(read.fData.lists.StoredRest() != nullptr, c.kept);
         TMemoryStream again;
         ASSERT_TRUE(read.SaveToStream(again));
         EXPECT_EQ(StreamBytes(again), c.saved_as_read ? bytes : clean);
     }
-    EXPECT_EQ(made.fData.stored_rest, nullptr);
+    EXPECT_EQ(made.fData.lists.StoredRest(), nullptr);
 }
 
 // Entries that versions below 24 wrote in the current layout keep their
@@ -816,7 +816,7 @@ TEST_F(ZudedevanceEntryTest, DuplicatesCompareTheMidpointAndAtMost500CharactersF
 TEST(ZudedevanceLineHelpers, SortPositionsBeyondTheFixedOnesComeFromTheOtherListsOrAreZero) {
     TTindralEntryRec rec;
     rec.fixed_sort_positions[10] = TSortInfoRec{9, 4, 0, 0};
-    rec.outer_positions = OuterPositions({{-12, 3, 0, 0}}, {{14, 2, 0, 0}, {17, 3, 1, 0}, {21, 5, 0, 0}});
+    rec.lists.SetOuter(OuterPositions({{-12, 3, 0, 0}}, {{14, 2, 0, 0}, {17, 3, 1, 0}, {21, 5, 0, 0}}));
     struct Case {
         std::int32_t position;
         TSortInfoRec expected;

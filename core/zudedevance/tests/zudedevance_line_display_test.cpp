@@ -36,13 +36,13 @@ protected:
 
     static void AddTag(TZudedevanceEntry& e, std::int16_t position, std::int16_t length,
                        std::int16_t number) {
-        if (!e.fData.tag_positions_in_line)
-            e.fData.tag_positions_in_line = new TTagPositionsList;
+        if (!e.fData.lists.Tags())
+            e.fData.lists.SetTags(new TTagPositionsList);
         TTagPositionRec tag{};
         tag.tag_position = position;
         tag.used_length = length;
         tag.tagnumber_1Based = number;
-        e.fData.tag_positions_in_line->Add(tag);
+        e.fData.lists.Tags()->Add(tag);
     }
 
     // The line of the last row laid out with the holder's settings.

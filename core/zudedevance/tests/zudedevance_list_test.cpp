@@ -410,8 +410,8 @@ TEST_F(ZudedevanceListTest, TheHitsBecomeTheRowsCategoriesAndTagColoursReachEver
     auto list = NewTindralList(holder, true);
     AddLine(*list, u"the cat sat", 4, 3);
     TZudedevanceEntry* dog = AddLine(*list, u"a dog ran", 2, 3);
-    dog->fData.tag_positions_in_line = new TTagPositionsList;
-    dog->fData.tag_positions_in_line->Add(TTagPositionRec{2, 0, {0, 0}, 1, {0, 0}});
+    dog->fData.lists.SetTags(new TTagPositionsList);
+    dog->fData.lists.Tags()->Add(TTagPositionRec{2, 0, {0, 0}, 1, {0, 0}});
     list->CopySearchWordHitsToSetColumn();
     EXPECT_EQ(list->Entry(0)->GetAWordAsString(0, 2), u"cat");
     EXPECT_EQ(list->Entry(1)->GetAWordAsString(1, 2), u"dog");
@@ -422,7 +422,7 @@ TEST_F(ZudedevanceListTest, TheHitsBecomeTheRowsCategoriesAndTagColoursReachEver
     holder.ColoursHaveChanged = false;
     list->ChangeTagColours(saved);
     EXPECT_TRUE(holder.ColoursHaveChanged);
-    EXPECT_EQ(dog->fData.tag_positions_in_line->Item(0).tag_colours, (TForeBackColoursArray{5, 6}));
+    EXPECT_EQ(dog->fData.lists.Tags()->Item(0).tag_colours, (TForeBackColoursArray{5, 6}));
 }
 
 } // namespace
@@ -448,9 +448,9 @@ TEST_F(ZudedevanceListTest, ExportsWithCustomStringsMarkTheContextWordAndTheHit)
     list->include_custom_strings_saving = true;
     for (const Case& c : cases) {
         TZudedevanceEntry* e = AddLine(*list, u"the cat sat", 4, 3);
-        e->fData.other_context_words = new TSortInfoRecList;
+        e->fData.lists.SetOtherWords(new TSortInfoRecList);
         if (c.context_word_start != 0)
-            e->fData.other_context_words->Add(TSortInfoRec{c.context_word_start, 3, 0, 0});
+            e->fData.lists.OtherWords()->Add(TSortInfoRec{c.context_word_start, 3, 0, 0});
         // Centre 6, window of 12 from character 0, that is from the first;
         // the laid-out line ends in one blank.
         EXPECT_EQ(Cell(*list, 1, list->Count() - 1).word_details[dgso_main], c.cell + u" ")

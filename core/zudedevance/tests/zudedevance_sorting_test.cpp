@@ -245,8 +245,8 @@ TEST_P(ZudedevanceSortingTest, ARowWithoutContextWordsSortsWithAnEmptyContextWor
         TZudedevanceEntry* e = AddWordsRow(*list, {u"fish", u"swim", context.empty() ? u"x" : context}, 1);
         e->fData.word_num = number;
         if (!context.empty()) {
-            e->fData.other_context_words = new TSortInfoRecList;
-            e->fData.other_context_words->Add(
+            e->fData.lists.SetOtherWords(new TSortInfoRecList);
+            e->fData.lists.OtherWords()->Add(
                 TSortInfoRec{5, static_cast<std::int16_t>(context.size()), 0, 0});
         }
         return e;
@@ -255,7 +255,7 @@ TEST_P(ZudedevanceSortingTest, ARowWithoutContextWordsSortsWithAnEmptyContextWor
     with_context_word(2, u"");
     with_context_word(3, u"apple");
     // A list of context words that is there but empty.
-    with_context_word(4, u"")->fData.other_context_words = new TSortInfoRecList;
+    with_context_word(4, u"")->fData.lists.SetOtherWords(new TSortInfoRecList);
     list->SetThreeSorts(cs_context_word_position, cs_word_number, 255);
     list->DoASort(1, 0, list->Count() - 1);
     EXPECT_EQ(WordNumbersInRowOrder(*list), (std::vector<std::int32_t>{2, 4, 3, 1}));
@@ -494,14 +494,11 @@ TEST_P(ZudedevanceSortingTest, AHighlightedCollocateIsCountedInTheWordsWithinThe
         list->HighlightRec.only_left = c.only_left;
         list->HighlightRec.only_right = c.only_right;
         EXPECT_EQ(list->HighlightedCollocateCount(*c.row, main_sort), c.count);
-        // Read by value: the packed number may lie at an odd address.
-        const std::int32_t cached = c.row->fData.fhighlightnumAndPos.Highlight_number;
-        EXPECT_EQ(cached, c.cached);
+        const THighlightNumAndPos cached = c.row->Highlight();
+        EXPECT_EQ(cached.Highlight_number, c.cached);
         for (int s = span_L50; s <= span_R51; ++s) {
             const bool wanted = std::find(c.spans.begin(), c.spans.end(), s) != c.spans.end();
-            EXPECT_EQ(c.row->fData.fhighlightnumAndPos.Highlight_span_pos_set.Contains(
-                          static_cast<TZudedevance_span>(s)),
-                      wanted)
+            EXPECT_EQ(cached.Highlight_span_pos_set.Contains(static_cast<TZudedevance_span>(s)), wanted)
                 << "span " << s;
         }
     }
@@ -519,8 +516,9 @@ TEST_P(ZudedevanceSortingTest, ASortRecountsTheHighlightedCollocateInEveryRow) {
         AddWordsRow(*list, lines[i], 2)->fData.word_num = static_cast<std::int32_t>(i);
     // Counts left from an earlier highlight.
     for (std::int32_t i = 0; i < list->Count(); ++i) {
-        list->Entry(i)->fData.fhighlightnumAndPos.Highlight_number = 9;
-        list->Entry(i)->fData.fhighlightnumAndPos.Highlight_span_pos_set.Include(span_R05);
+        THighlightNumAndPos earlier{9, {}};
+        earlier.Highlight_span_pos_set.Include(span_R05);
+        list->Entry(i)->SetHighlight(earlier);
     }
     list->HighlightRec.colloc_w = u"red";
     list->HighlightRec.span_pos = span_R51;
@@ -529,7 +527,7 @@ TEST_P(ZudedevanceSortingTest, ASortRecountsTheHighlightedCollocateInEveryRow) {
     list->DoASort(1, 0, list->Count() - 1);
     for (std::int32_t i = 0; i < list->Count(); ++i) {
         EXPECT_EQ(list->ZudedevanceEntryHighlightNumber(i), -1);
-        EXPECT_FALSE(list->Entry(i)->fData.fhighlightnumAndPos.Highlight_span_pos_set.Contains(span_R05));
+        EXPECT_FALSE(list->Entry(i)->Highlight().Highlight_span_pos_set.Contains(span_R05));
     }
 
     list->SetThreeSorts(cs_highlighted_collocate, cs_word_number, 255);
