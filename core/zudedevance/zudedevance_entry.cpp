@@ -696,7 +696,7 @@ void TakeOldestHead(const std::uint8_t* head, TTindralEntryRec& rec) {
     rec.filenum_1_based_original = ValueAt<std::int32_t>(head, 16);
     rec.sw_number = ValueAt<std::int32_t>(head, 20);
     rec.percent_of_file = head[24];
-    rec.has_percent = head[25];
+    SetStoredFlag(rec, sf_has_percent, head[25]);
     rec.ExtraTindralEntryDatNum = head[26];
     if (head[27] != 0)
         EditableTagList(rec).tag_context_sort_Ptrpos = head[27];
@@ -808,7 +808,7 @@ bool TZudedevanceEntry::ReadBody(TStream& stream) {
     if (list && (fData.filenum_1_based_original < 1 || fData.filenum_1_based_original > n_files))
         list->Dud_TDR_Filenames_found = true;
     if (holder && !holder->SearchWordTagsStored())
-        fData.sw_contains_a_tag = holder->SearchWordContainsTag(fData.sw_number);
+        SetStoredFlag(fData, sf_sw_contains_a_tag, holder->SearchWordContainsTag(fData.sw_number) ? 1 : 0);
 
     fData.conc_line = ReadUnknownLengthPointer(stream, fData.texts_wide);
     if (version < 22)
@@ -1028,16 +1028,11 @@ template <class To, class From> void CopySharedFields(To& to, const From& from) 
     CopyField(to.word_num, from.word_num);
     CopyField(to.filenum_1_based_original, from.filenum_1_based_original);
     CopyField(to.sw_number, from.sw_number);
-    CopyField(to.zudedevance_line_mean_word_rank, from.zudedevance_line_mean_word_rank);
-    CopyField(to.has_percent, from.has_percent);
     CopyField(to.ExtraTindralEntryDatNum, from.ExtraTindralEntryDatNum);
     CopyField(to.midpoint, from.midpoint);
     CopyField(to.fixed_sort_positions, from.fixed_sort_positions);
     CopyField(to.sw_starts, from.sw_starts);
     CopyField(to.sw_finishes, from.sw_finishes);
-    CopyField(to.is_current_grid_row, from.is_current_grid_row);
-    CopyField(to.sw_contains_a_tag, from.sw_contains_a_tag);
-    CopyField(to.converted_to_Unicode, from.converted_to_Unicode);
     CopyField(to.merge_num, from.merge_num);
     CopyField(to.conc_line_chars, from.conc_line_chars);
     CopyField(to.percent_of_file, from.percent_of_file);
@@ -1065,8 +1060,20 @@ TTindralEntryRecBase StoredBlockOf(const TTindralEntryRec& rec) {
     block.tag_number_1_based = TagNumberOf(rec);
     block.pExtraBase = 0;
     block.extras = rec.extras.Get();
-    if (const TTindralEntryRecStoredRest* rest = rec.lists.StoredRest())
+    const TTindralEntryRecStoredRest* rest = rec.lists.StoredRest();
+    if (rest != nullptr) {
         CopySpareBytes(block, *rest);
+        block.zudedevance_line_mean_word_rank = rest->zudedevance_line_mean_word_rank;
+    }
+    const bool flags[4] = {rec.has_percent, rec.is_current_grid_row, rec.sw_contains_a_tag,
+                           rec.converted_to_Unicode};
+    std::uint8_t* bytes[4] = {&block.has_percent, &block.is_current_grid_row, &block.sw_contains_a_tag,
+                              &block.converted_to_Unicode};
+    for (std::size_t n = 0; n < 4; ++n) {
+        // A stored value above 1 stands while the flag is still set.
+        const std::uint8_t stored = rest != nullptr ? rest->stored_flags[n] : 0;
+        *bytes[n] = flags[n] ? (stored > 1 ? stored : 1) : 0;
+    }
     return block;
 }
 
@@ -1080,13 +1087,40 @@ void TakeStoredBlock(const TTindralEntryRecBase& block, TTindralEntryRec& rec) {
         tags.tag_number_1_based = block.tag_number_1_based;
     }
     rec.extras.Set(block.extras);
-    const bool spares_zero = block.spare_percent_of_file == 0 && block.spare_showing_empty_tag_by_SW == 0 &&
-                             AllZero(block.spare_bytes, sizeof block.spare_bytes) &&
-                             AllZero(block.spare, sizeof block.spare) &&
-                             AllZero(block.padding, sizeof block.padding);
-    if (spares_zero && !rec.lists.StoredRest())
-        return;
-    CopySpareBytes(EditableStoredRest(rec), block);
+    const std::uint8_t flags[4] = {block.has_percent, block.is_current_grid_row, block.sw_contains_a_tag,
+                                   block.converted_to_Unicode};
+    const bool spares_zero =
+        block.spare_percent_of_file == 0 && block.spare_showing_empty_tag_by_SW == 0 &&
+        AllZero(block.spare_bytes, sizeof block.spare_bytes) && AllZero(block.spare, sizeof block.spare) &&
+        AllZero(block.padding, sizeof block.padding) && block.zudedevance_line_mean_word_rank == 0 &&
+        std::all_of(std::begin(flags), std::end(flags), [](std::uint8_t f) { return f <= 1; });
+    if (!spares_zero || rec.lists.StoredRest() != nullptr) {
+        TTindralEntryRecStoredRest& rest = EditableStoredRest(rec);
+        CopySpareBytes(rest, block);
+        rest.zudedevance_line_mean_word_rank = block.zudedevance_line_mean_word_rank;
+    }
+    for (std::size_t n = 0; n < 4; ++n)
+        SetStoredFlag(rec, static_cast<TStoredFlag>(n), flags[n]);
+}
+
+void SetStoredFlag(TTindralEntryRec& rec, TStoredFlag flag, std::uint8_t value) {
+    const bool set = value != 0;
+    switch (flag) {
+    case sf_has_percent:
+        rec.has_percent = set;
+        break;
+    case sf_is_current_grid_row:
+        rec.is_current_grid_row = set;
+        break;
+    case sf_sw_contains_a_tag:
+        rec.sw_contains_a_tag = set;
+        break;
+    case sf_converted_to_Unicode:
+        rec.converted_to_Unicode = set;
+        break;
+    }
+    if (value > 1 || rec.lists.StoredRest() != nullptr)
+        EditableStoredRest(rec).stored_flags[flag] = value;
 }
 
 void ComputeTagSortNumbers(TTindralEntryRec& rec) {

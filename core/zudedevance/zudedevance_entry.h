@@ -266,11 +266,17 @@ private:
 static_assert(sizeof(TCompactTextStats) == 32 && alignof(TCompactTextStats) == 1);
 
 // What a stored record holds that a row made by a search leaves zero: the
-// extra block and the spare bytes of the stored block. A row keeps them only
-// when a file gave it some that are not all zero, so that such a file saves
-// again byte for byte while a long list holds none of them.
+// extra block, the spare bytes of the stored block, the mean word rank (a
+// sort looks it up afresh) and a Boolean byte's value above 1. A row keeps
+// them only when a file gave it some that are not all zero, so that such a
+// file saves again byte for byte while a long list holds none of them.
 struct TTindralEntryRecStoredRest {
     TTindralEntryRecExtraBase extra{};
+    std::uint32_t zudedevance_line_mean_word_rank = 0;
+    // has_percent, is_current_grid_row, sw_contains_a_tag and
+    // converted_to_Unicode as stored, saved again while the record's flag
+    // still says the same; 0 for all when none was above 1.
+    std::uint8_t stored_flags[4] = {};
     std::uint8_t spare_percent_of_file = 0;
     std::uint8_t spare_showing_empty_tag_by_SW = 0;
     std::uint8_t spare_bytes[7] = {};
@@ -333,7 +339,6 @@ struct TTindralEntryRec {
     std::int32_t word_num = 0;
     std::int32_t filenum_1_based_original = 0;
     std::int32_t sw_number = 0;
-    std::uint32_t zudedevance_line_mean_word_rank = 0;
     float percent_of_file = 0;
     std::int32_t merge_num = 0;
     std::int32_t conc_line_chars = 0; // characters allocated for the line
@@ -350,12 +355,14 @@ struct TTindralEntryRec {
     std::int16_t sw_starts = 0;
     std::int16_t sw_finishes = 0;
     TFixedSortPositions fixed_sort_positions{}; // positions 45 to 55
-    std::uint8_t has_percent = 0;               // Boolean
     std::uint8_t ExtraTindralEntryDatNum = 0;
-    std::uint8_t is_current_grid_row = 0;  // Boolean
-    std::uint8_t sw_contains_a_tag = 0;    // Boolean
-    std::uint8_t converted_to_Unicode = 0; // Boolean
-    std::uint8_t context_word_span = 0;    // TZudedevance_span, 0 for none
+    std::uint8_t context_word_span = 0; // TZudedevance_span, 0 for none
+    // The stored block's Boolean bytes (a value above 1 that a file brought
+    // is kept in the stored rest).
+    bool has_percent : 1 = false;
+    bool is_current_grid_row : 1 = false;
+    bool sw_contains_a_tag : 1 = false;
+    bool converted_to_Unicode : 1 = false;
     // Whether the record has a list of other context words, allocated or not
     // (an empty list may stay unallocated). Rows made by the search or read
     // from a file have one; a record made without one makes the average word
@@ -370,7 +377,7 @@ struct TTindralEntryRec {
     // list last forgot them (see TZudedevanceEntry::Highlight).
     bool highlight_counted : 1 = false;
 };
-static_assert(sizeof(TTindralEntryRec) == 176);
+static_assert(sizeof(TTindralEntryRec) == 168);
 
 // The tag-file tag context of a record and where it stands; null and 0 for a
 // record without tags.
@@ -384,6 +391,18 @@ TTagPositionsList& EditableTagList(TTindralEntryRec& rec);
 TSortInfoRecList& EditableOtherWords(TTindralEntryRec& rec);
 // The longest line whose characters a record counts as shared (16 bits).
 inline constexpr std::int32_t kMostSharedLineChars = 0xFFFF;
+
+// The stored block's Boolean bytes a record holds as flags, in the order of
+// TTindralEntryRecStoredRest::stored_flags.
+enum TStoredFlag : std::uint8_t {
+    sf_has_percent,
+    sf_is_current_grid_row,
+    sf_sw_contains_a_tag,
+    sf_converted_to_Unicode
+};
+// Sets a flag to a Boolean byte as a file or the program gives it: saved
+// again as given (a value above 1 is kept in the stored rest).
+void SetStoredFlag(TTindralEntryRec& rec, TStoredFlag flag, std::uint8_t value);
 
 // The stored block of a record: the sentinel and the extra block's number
 // as the current layout writes them, the reference slot 0.
@@ -415,7 +434,9 @@ public:
     static void operator delete(void* row, TZudedevanceLineStore& store);
 
     bool IsCurrentGridRow() override { return fData.is_current_grid_row != 0; }
-    void SetCurrentGridRow(bool value) override { fData.is_current_grid_row = value; }
+    void SetCurrentGridRow(bool value) override {
+        SetStoredFlag(fData, sf_is_current_grid_row, value ? 1 : 0);
+    }
     void ZeroTheDataRec() override;
     // The line and the tag context, 8-bit in code page cp, become UTF-16.
     void ConvertEntryToUnicode(std::uint32_t cp) override;

@@ -680,7 +680,7 @@ void TZudedevanceList::ComputeMissingPercentages() {
             files ? files->GetEntryRec(e->fData.filenum_1_based_original - 1, true).words_in_source_file : 0;
         e->fData.percent_of_file =
             words < 1 ? 0.01f : static_cast<float>(static_cast<double>(e->fData.word_num) * 100.0 / words);
-        e->fData.has_percent = 1;
+        SetStoredFlag(e->fData, sf_has_percent, 1);
     }
 }
 

@@ -738,47 +738,58 @@ TEST_F(WholeTindralHolderTest, TheSamplesZudedevanceSavedAndReadBackIsTheSame) {
     EXPECT_TRUE(again == bytes);
 }
 
-// A line read from a file whose extra block is not zero keeps that block
-// beside its positions beyond L05 and R05, also once they move to the list's
+// A line read from a file with bytes no search writes (an extra block that
+// is not zero, a mean word rank, a Boolean byte above 1) keeps them beside
+// its positions beyond L05 and R05, also once those move to the list's
 // store: the file saves again as read, and the positions stay.
-TEST_F(WholeTindralHolderTest, ALineWithANonZeroExtraBlockAndFarWordsSavesAgainAsRead) {
+TEST_F(WholeTindralHolderTest, ALineHoldingBytesNoSearchWritesSavesAgainAsRead) {
     conc.colloc_horizons = {10, 10};
     conc.characters_to_save_on_disk = 200;
     auto chosen = Choose({{u"far.txt", Words(20, {{10, "zebra"}})}});
     auto holder = NewHolder();
     ASSERT_TRUE(Make(*holder, *chosen, {u"zebra"}));
     ASSERT_EQ(holder->ZudedevanceList().Count(), 1);
-    std::string bytes = SaveBytes(*holder, u"far.tdr");
+    const std::string saved = SaveBytes(*holder, u"far.tdr");
 
     // The line's stored block starts with its sentinel; its extra block
     // follows, and the line after both.
-    const std::size_t line_at = bytes.find("zebra", bytes.find("w9 "));
+    const std::size_t line_at = saved.find("zebra", saved.find("w9 "));
     ASSERT_NE(line_at, std::string::npos);
     std::size_t entry_at = std::string::npos;
     for (std::size_t at = 0; at + sizeof(TTindralEntryRecBase) + sizeof(TTindralEntryRecExtraBase) < line_at;
          ++at) {
         std::int32_t sentinel;
-        std::memcpy(&sentinel, bytes.data() + at, sizeof sentinel);
+        std::memcpy(&sentinel, saved.data() + at, sizeof sentinel);
         if (sentinel == kTindralEntrySentinel)
             entry_at = at;
     }
     ASSERT_NE(entry_at, std::string::npos);
-    const std::size_t spare_at =
-        entry_at + sizeof(TTindralEntryRecBase) + offsetof(TTindralEntryRecExtraBase, spare);
-    ASSERT_EQ(bytes[spare_at], 0);
-    bytes[spare_at] = 7;
-    Write(u"spare.tdr", bytes);
-
-    auto reader = NewHolder();
-    ASSERT_TRUE(ReadFile(*reader, u"spare.tdr"));
-    ASSERT_EQ(reader->ZudedevanceList().Count(), 1);
-    TZudedevanceEntry& read = *reader->ZudedevanceList().Entry(0);
-    EXPECT_EQ(read.ExtraBlock().spare[0], 7);
-    EXPECT_LT(OuterSpanPosition(read.fData, true), span_L05);
-    EXPECT_GT(OuterSpanPosition(read.fData, false), span_R05);
-    const std::string again = SaveBytes(*reader, u"again.tdr");
-    EXPECT_EQ(again.size(), bytes.size());
-    EXPECT_TRUE(again == bytes);
+    struct Case {
+        const char* what;
+        std::size_t at; // in the line's stored blocks
+        char value;
+    };
+    const Case cases[] = {
+        {"the extra block", sizeof(TTindralEntryRecBase) + offsetof(TTindralEntryRecExtraBase, spare), 7},
+        {"the mean word rank", offsetof(TTindralEntryRecBase, zudedevance_line_mean_word_rank) + 1, 3},
+        {"has per cent as 2", offsetof(TTindralEntryRecBase, has_percent), 2},
+        {"the current grid row as 9", offsetof(TTindralEntryRecBase, is_current_grid_row), 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string bytes = saved;
+        bytes[entry_at + c.at] = c.value;
+        Write(u"read.tdr", bytes);
+        auto reader = NewHolder();
+        ASSERT_TRUE(ReadFile(*reader, u"read.tdr"));
+        ASSERT_EQ(reader->ZudedevanceList().Count(), 1);
+        const TZudedevanceEntry& read = *reader->ZudedevanceList().Entry(0);
+        EXPECT_LT(OuterSpanPosition(read.fData, true), span_L05);
+        EXPECT_GT(OuterSpanPosition(read.fData, false), span_R05);
+        const std::string again = SaveBytes(*reader, u"again.tdr");
+        EXPECT_EQ(again.size(), bytes.size());
+        EXPECT_TRUE(again == bytes);
+    }
 }
 
 // The main word of each row of a list.

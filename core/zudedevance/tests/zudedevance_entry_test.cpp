@@ -62,7 +62,7 @@ TTindralEntryRec FullRecord(std::int32_t tag_runs) {
     rec.byte_position = 1234;
     rec.word_num = 56;
     rec.sw_number = 2;
-    rec.zudedevance_line_mean_word_rank = 77;
+    EditableStoredRest(rec).zudedevance_line_mean_word_rank = 77;
     rec.lists.Tags()->tag_context_sort_Ptrpos = 3;
     for (std::int16_t p = 0; p < 11; ++p)
         rec.fixed_sort_positions[p] = TSortInfoRec{static_cast<std::int16_t>(p - 5), 1, 1, 0};
@@ -521,6 +521,7 @@ TEST_F(ZudedevanceEntryTest, AnAllZeroExtraBlockIsNotKeptYetSavesAndEditsLikeASt
     auto list = NewTindralList(holder, true);
     TTindralEntryRec with_zero_block = FullRecord(0);
     with_zero_block.lists.StoredRest()->extra = TTindralEntryRecExtraBase{};
+    with_zero_block.lists.StoredRest()->zudedevance_line_mean_word_rank = 0;
     TTindralEntryRec without_block = FullRecord(0);
     delete without_block.lists.StoredRest();
     without_block.lists.SetStoredRest(nullptr);
@@ -554,8 +555,9 @@ TEST_F(ZudedevanceEntryTest, AnAllZeroExtraBlockIsNotKeptYetSavesAndEditsLikeASt
 }
 
 // Every field of a stored record a row holds is saved again as read. The
-// spare bytes, which no search writes, are kept for a row that read some
-// that are not zero; a row that read only zeros keeps none. The sentinel
+// spare bytes and the mean word rank, which no search writes, and a Boolean
+// byte above 1 are kept for a row that read some; a row that read only
+// zeros (and Booleans of 0 or 1) keeps none. The sentinel
 // and the reference slot are the current layout's constants whatever the
 // file held: 500 and 0.
 TEST_F(ZudedevanceEntryTest, ARecordReadFromAFileIsSavedAgainAsReadButForTheLayoutsConstants) {
@@ -586,13 +588,14 @@ TEST_F(ZudedevanceEntryTest, ARecordReadFromAFileIsSavedAgainAsReadButForTheLayo
         // The fields the row holds as its own.
         {"byte position", 4, 4, false, true},
         {"word number", 12, 4, false, true},
-        {"mean word rank", 24, 4, false, true},
-        {"has per cent", 29, 1, false, true},
+        {"mean word rank", 24, 4, true, true},
+        {"has per cent", 29, 1, true, true},
         {"tag context sort place", 31, 1, false, true},
         {"tag context distance", 100, 4, false, true},
         {"search word starts and finishes", 104, 4, false, true},
-        {"current grid row", 108, 1, false, true},
-        {"converted to UTF-16", 111, 1, false, true},
+        {"current grid row", 108, 1, true, true},
+        {"search word with a tag", 110, 1, true, true},
+        {"converted to UTF-16", 111, 1, true, true},
         {"merge number", 112, 4, false, true},
         {"characters allocated", 116, 4, false, true},
         {"per cent of file", 124, 4, false, true},
