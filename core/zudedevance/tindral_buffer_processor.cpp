@@ -544,7 +544,7 @@ bool TTindralBufferProcessor::CutAndPlaceLine(TSearchFound_Rec& found, TTindralE
     fCutter->CutZudedevanceLine(buffer, spaces, found, shortfall, midpoint, blank_adjustment, line);
     rec.conc_line = line;
     rec.midpoint = midpoint;
-    const std::int32_t length = LineLength(line, ListIsWide());
+    const std::int32_t length = line != nullptr ? fCutter->CutLineLength() : 0;
     rec.conc_line_chars = std::min(length, fCharactersToSaveonDisk);
 
     // The positions beyond L05 and R05 are gathered here and made into the

@@ -302,7 +302,8 @@ int32_t CompactLine(int32_t hit_start, int32_t hit_end, const Char* source, Char
 
 int32_t CopyConcLineSpan(int32_t hit_start, int32_t hit_end, const void* source, void* dest,
                          int16_t& white_space, const uint16_t* source_kinds, const uint16_t* source_kinds_end,
-                         uint16_t* dest_kinds, int32_t count, bool wide, int32_t* written) {
+                         uint16_t* dest_kinds, int32_t count, bool wide, int32_t* written,
+                         int32_t* line_length) {
     white_space = 0;
     int32_t out = 0;
     int32_t i = 0;
@@ -323,6 +324,9 @@ int32_t CopyConcLineSpan(int32_t hit_start, int32_t hit_end, const void* source,
             PutChar(dest, k, u' ', false);
         PutChar(dest, i, 0, false);
     }
+    // No character written is 0: a 0 ends the compaction.
+    if (line_length != nullptr)
+        *line_length = wide ? out + 2 : i;
     return std::max(midpoint, 0);
 }
 
@@ -382,6 +386,8 @@ void TZudedevanceLineCutter::CutZudedevanceLine(const TLineSourceBuffer& buffer,
     ReadyLineKinds();
     midpoint = 0;
     blank_adjustment = 0;
+    // The line is made all 0.
+    fCutLineLength = 0;
 
     int32_t length = fCharactersToSaveonDisk;
     int32_t half = length / 2;
@@ -418,7 +424,8 @@ void TZudedevanceLineCutter::CutZudedevanceLine(const TLineSourceBuffer& buffer,
     int16_t white_space = 0;
     int32_t written = 0;
     midpoint = static_cast<int16_t>(CopyConcLineSpan(hit_start, hit_end, line, line, white_space, kinds,
-                                                     fTemp_wchar_kinds_end, kinds, length, wide, &written));
+                                                     fTemp_wchar_kinds_end, kinds, length, wide, &written,
+                                                     &fCutLineLength));
     blank_adjustment = static_cast<int16_t>(white_space - spaces_in_sw);
     // The kinds of the characters the compaction took out would otherwise
     // still stand after the line for the word and tag scans.

@@ -115,10 +115,12 @@ void BlankKindRunsOutsideSpan(int32_t hit_start, void* line_start, uint16_t* lin
 // An 8-bit line is padded with blanks to the characters consumed and ended by
 // 0, so dest needs count + 1 bytes; a UTF-16 line ends in two blanks and 0
 // after its last character, so dest needs count + 3 units. `written`, when
-// given, receives the characters (and kinds) written before the padding.
+// given, receives the characters (and kinds) written before the padding;
+// `line_length`, when given, the characters before the line's 0.
 int32_t CopyConcLineSpan(int32_t hit_start, int32_t hit_end, const void* source, void* dest,
                          int16_t& white_space, const uint16_t* source_kinds, const uint16_t* source_kinds_end,
-                         uint16_t* dest_kinds, int32_t count, bool wide, int32_t* written = nullptr);
+                         uint16_t* dest_kinds, int32_t count, bool wide, int32_t* written = nullptr,
+                         int32_t* line_length = nullptr);
 
 // The tag sort numbers of positions 45 to 55: for each in turn, the 1-based
 // index of the first tag run (searched from the one after the last match)
@@ -183,7 +185,8 @@ public:
     // Cuts the line of one hit out of the buffer: allocates it
     // (LineBufferCharacters, by Global_AllocFuncts of the width; the caller
     // frees it with Global_DeleteFuncts), compacts it and leaves its kinds in
-    // LineKinds().
+    // LineKinds(), and the line's length (its characters before its 0) in
+    // CutLineLength().
     void CutZudedevanceLine(const TLineSourceBuffer& buffer, int32_t spaces_in_sw,
                             const TSearchFound_Rec& found, TLineLeftShortfall& shortfall, int16_t& midpoint,
                             int16_t& blank_adjustment, void*& line);
@@ -207,6 +210,9 @@ public:
     uint16_t* LineKinds() { return ReadyLineKinds(); }
     // One past the last usable line kind (characters to save + 1).
     const uint16_t* LineKindsEnd() const { return fTemp_wchar_kinds_end; }
+    // The length of the line last cut, known from its compaction: the line
+    // need not be read again for its 0.
+    int32_t CutLineLength() const { return fCutLineLength; }
     const TDynamicArray_of_Collocate_pos& SortPositions() const { return fTempSortPositionsArray; }
 
 private:
@@ -215,6 +221,7 @@ private:
     int32_t fCharactersToSaveonDisk = 0;
     std::vector<uint16_t> ftemp_wchar_kinds;
     const uint16_t* fTemp_wchar_kinds_end = nullptr;
+    int32_t fCutLineLength = 0;
     TDynamicArray_of_Collocate_pos fTempSortPositionsArray{};
     int32_t fLeftmost = span_L05;
     int32_t fRightmost = span_R05;

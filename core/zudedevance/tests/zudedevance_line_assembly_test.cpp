@@ -245,6 +245,8 @@ TEST(BlankKindRunsOutsideSpan, FindsMarkupWhereverItFallsInALongLine) {
 
 struct CutResult {
     std::u16string line;
+    // What the cutter tells of the line's length.
+    int32_t length = 0;
     int16_t midpoint = 0, blank_adjustment = 0;
     TLineLeftShortfall shortfall;
 };
@@ -273,6 +275,7 @@ protected:
         cutter.CutZudedevanceLine(source, spaces_in_sw, found, r.shortfall, r.midpoint, r.blank_adjustment,
                                   line);
         r.line = LineText(line, wide);
+        r.length = cutter.CutLineLength();
         Global_DeleteFuncts[wide](line);
         return r;
     }
@@ -363,6 +366,31 @@ TEST_F(LineCut, KeptTagsInTheSpanAreMarkedWhenTagsAreWanted) {
     const TStoredTagRec& stored = handler.ArrayOfTagfileTags[0].FromSwapFile;
     EXPECT_EQ(found[0].tag_colours[0], stored.foreground_colour);
     EXPECT_EQ(found[0].tag_colours[1], stored.background_colour);
+}
+
+// The length the cutter tells is the line's characters before its 0, in
+// both widths: an 8-bit line padded where its white space collapsed, a
+// UTF-16 line with its two closing blanks, a line a 0 in the text ends, one
+// cut short at the buffer's end and one that could not be cut.
+TEST_F(LineCut, TheLengthOfACutLineIsItsCharactersBeforeItsZero) {
+    struct Case {
+        const char* name;
+        std::u16string text;
+        int32_t hit_at, hit_length, length;
+    } cases[] = {
+        {"plain words", u"one two three four five six seven eight", 19, 4, 20},
+        {"white space collapsing", u"we drink red  \t\n\n  wine today and    then", 9, 3, 40},
+        {"a 0 in the text", std::u16string(u"alpha beta\0gamma delta epsilon", 31), 6, 4, 30},
+        {"cut at the buffer's end", u"six seven eight", 10, 5, 40},
+        {"no hit to cut", u"six seven eight", -1, 3, 10},
+    };
+    for (const Case& c : cases)
+        for (const bool wide : {false, true}) {
+            Buffer b(c.text);
+            const CutResult r = Cut(b, c.hit_at, c.hit_length, c.length, wide);
+            EXPECT_EQ(std::size_t(r.length) + 1, r.line.size())
+                << c.name << (wide ? ", UTF-16" : ", 8-bit") << ": " << Shown(r.line);
+        }
 }
 
 TEST_F(LineCut, ThePhraseOverALineBreakIsOneCentreWord) {
