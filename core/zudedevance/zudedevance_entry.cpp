@@ -500,7 +500,7 @@ TZudedevanceEntry::TZudedevanceEntry(TZudedevanceList* AParent)
 void TZudedevanceEntry::StartRowState() {
     fData.texts_wide = OwnerList() && OwnerList()->IsTextFormatUnicode();
     fData.found_both_ends_of_sentence = false;
-    fData.highlight_counted = false;
+    ClearHighlight();
 }
 
 TZudedevanceEntry::~TZudedevanceEntry() {
@@ -623,6 +623,8 @@ std::int32_t TZudedevanceEntry::MainWordLength() {
 THighlightNumAndPos TZudedevanceEntry::Highlight() const {
     if (!fData.highlight_counted)
         return THighlightNumAndPos{};
+    if (!fData.highlight_matched)
+        return THighlightNumAndPos{0, {}};
     const TZudedevanceList* list = OwnerList();
     const THighlightNumAndPos* kept = list ? list->HighlightMatchesOf(*this) : nullptr;
     return kept ? *kept : THighlightNumAndPos{0, {}};
@@ -631,12 +633,14 @@ THighlightNumAndPos TZudedevanceEntry::Highlight() const {
 void TZudedevanceEntry::SetHighlight(const THighlightNumAndPos& counted) {
     TZudedevanceList* list = OwnerList();
     fData.highlight_counted = list != nullptr && counted.Highlight_number >= 0;
+    fData.highlight_matched = fData.highlight_counted && counted.Highlight_number > 0;
     if (list != nullptr)
         list->KeepHighlightMatches(*this, counted);
 }
 
 void TZudedevanceEntry::ClearHighlight() {
     fData.highlight_counted = false;
+    fData.highlight_matched = false;
 }
 
 UnicodeString TZudedevanceEntry::ZudedevanceCharactersAroundMidpoint(std::int32_t n) const {

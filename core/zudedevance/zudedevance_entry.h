@@ -374,8 +374,11 @@ struct TTindralEntryRec {
     bool found_both_ends_of_sentence : 1 = false;
     bool texts_wide : 1 = false;
     // Whether the highlighted collocate's matches were counted since the
-    // list last forgot them (see TZudedevanceEntry::Highlight).
+    // list last forgot them, and whether there were any (see
+    // TZudedevanceEntry::Highlight): a sort by them reads every row at each
+    // comparison, and most rows of a long list have none to look up.
     bool highlight_counted : 1 = false;
+    bool highlight_matched : 1 = false;
 };
 static_assert(sizeof(TTindralEntryRec) == 168);
 
