@@ -275,8 +275,8 @@ void SetWordPositions(const UnicodeString& line, std::int32_t mid, TTindralEntry
     std::int32_t end = mid;
     while (end < n && !is_blank(end))
         ++end;
-    rec.fixed_sort_positions[span_Centre - span_L05] =
-        TSortInfoRec{0, static_cast<std::int16_t>(end - mid), 0, 0};
+    rec.fixed_sort_positions.Set(span_Centre - span_L05,
+                                 TSortInfoRec{0, static_cast<std::int16_t>(end - mid), 0, 0});
     rec.hit_characters = static_cast<std::uint32_t>(end - mid);
     std::int32_t p = end;
     for (int s = span_R01; s <= span_R05; ++s) {
@@ -285,8 +285,8 @@ void SetWordPositions(const UnicodeString& line, std::int32_t mid, TTindralEntry
         const std::int32_t start = p;
         while (p < n && !is_blank(p))
             ++p;
-        rec.fixed_sort_positions[s - span_L05] =
-            TSortInfoRec{static_cast<std::int16_t>(start - mid), static_cast<std::int16_t>(p - start), 0, 0};
+        rec.fixed_sort_positions.Set(s - span_L05, TSortInfoRec{static_cast<std::int16_t>(start - mid),
+                                                                static_cast<std::int16_t>(p - start), 0, 0});
     }
     p = mid - 1;
     for (int s = span_L01; s >= span_L05; --s) {
@@ -295,8 +295,8 @@ void SetWordPositions(const UnicodeString& line, std::int32_t mid, TTindralEntry
         const std::int32_t last = p;
         while (p >= 0 && !is_blank(p))
             --p;
-        rec.fixed_sort_positions[s - span_L05] =
-            TSortInfoRec{static_cast<std::int16_t>(p + 1 - mid), static_cast<std::int16_t>(last - p), 0, 0};
+        rec.fixed_sort_positions.Set(s - span_L05, TSortInfoRec{static_cast<std::int16_t>(p + 1 - mid),
+                                                                static_cast<std::int16_t>(last - p), 0, 0});
     }
 }
 

@@ -705,8 +705,9 @@ void TakeOldestHead(const std::uint8_t* head, TTindralEntryRec& rec) {
     if (head[27] != 0)
         EditableTagList(rec).tag_context_sort_Ptrpos = head[27];
     rec.midpoint = ValueAt<std::int16_t>(head, 28);
-    std::memcpy(rec.fixed_sort_positions.data(), head + kOldestFixedPositionsAt,
-                sizeof rec.fixed_sort_positions);
+    TFixedSortPositions positions;
+    std::memcpy(positions.data(), head + kOldestFixedPositionsAt, sizeof positions);
+    rec.fixed_sort_positions.Set(positions);
 }
 
 // The first row of a list in the oldest layout asks how its texts were
@@ -842,9 +843,11 @@ bool TZudedevanceEntry::ReadBody(TStream& stream) {
     if (!ReadOuterPositions(stream, version))
         return false;
 
-    TSortInfoRec& hit = fData.fixed_sort_positions[5];
-    if (fData.sw_contains_a_tag && hit.coll_length < 0)
+    TSortInfoRec hit = fData.fixed_sort_positions[5];
+    if (fData.sw_contains_a_tag && hit.coll_length < 0) {
         hit.coll_length = static_cast<std::int16_t>(fData.hit_characters & 0xFFFF);
+        fData.fixed_sort_positions.Set(5, hit);
+    }
     if (list)
         list->KeepLineInStore(fData, fData.texts_wide);
     return true;
@@ -959,6 +962,7 @@ void FreeLineLists(TTindralEntryRec& rec) {
     TOuterSortPositions::Free(rec.lists.Outer());
     delete rec.lists.StoredRest();
     rec.extras.Free();
+    rec.fixed_sort_positions.Free();
     rec.lists.Clear();
 }
 
@@ -1022,6 +1026,13 @@ template <class T> void CopyField(T& to, const T& from) {
         std::memcpy(to, from, sizeof to);
     else
         to = from;
+}
+// Positions 45 to 55 between their stored records and a row's codes.
+void CopyField(TFixedSortPositions& to, const TCompactSortPositions& from) {
+    to = from.Get();
+}
+void CopyField(TCompactSortPositions& to, const TFixedSortPositions& from) {
+    to.Set(from);
 }
 
 // The fields the stored block and the record keep under the same names: one
@@ -1135,7 +1146,7 @@ void ComputeTagSortNumbers(TTindralEntryRec& rec) {
     runs.reserve(static_cast<std::size_t>(tags->Count()));
     for (std::int32_t k = 0; k < tags->Count(); ++k)
         runs.push_back(tags->Item(k));
-    ComputeTagSortNumbers(rec.midpoint, rec.fixed_sort_positions, runs.data(), tags->Count(),
+    ComputeTagSortNumbers(rec.midpoint, rec.fixed_sort_positions.Get(), runs.data(), tags->Count(),
                           tags->extrainfo.tag_sort_numbers_1Based);
 }
 
@@ -1147,7 +1158,7 @@ UnicodeString HitTextOfLine(const UnicodeString& line, const TTindralEntryRec& r
     return line.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(hit.coll_length));
 }
 
-void BlankHitInLine(UnicodeString& line, std::int32_t width, TTindralEntryRec& rec) {
+std::int32_t BlankHitInLine(UnicodeString& line, std::int32_t width, const TTindralEntryRec& rec) {
     const TSortInfoRec& hit = rec.fixed_sort_positions[span_Centre - span_L05];
     const std::int32_t extra = width - hit.coll_length;
     // The hit with the character in front of it; a hit at the line's start
@@ -1159,17 +1170,14 @@ void BlankHitInLine(UnicodeString& line, std::int32_t width, TTindralEntryRec& r
         first = 0;
     }
     if (first > static_cast<std::int32_t>(line.size()))
-        return;
-    if (extra > 0)
-        for (std::int32_t p = span_R01; p <= span_R05; ++p) {
-            std::int16_t& start = rec.fixed_sort_positions[p - span_L05].start_position;
-            start = static_cast<std::int16_t>(start + extra);
-        }
+        return 0;
     const std::size_t blanked =
         std::min(static_cast<std::size_t>(std::max(0, count)), line.size() - static_cast<std::size_t>(first));
     line.replace(static_cast<std::size_t>(first), blanked, blanked, u' ');
-    if (extra > 0)
-        line.insert(static_cast<std::size_t>(first), static_cast<std::size_t>(extra), u' ');
+    if (extra <= 0)
+        return 0;
+    line.insert(static_cast<std::size_t>(first), static_cast<std::size_t>(extra), u' ');
+    return extra;
 }
 
 UnicodeString TextStatPercentString(const TSearchStatsRec& stats, std::int32_t decimals, Ttext_stats kind) {

@@ -17,6 +17,7 @@
 // oldest layout: a 104-byte head and 60 bytes of context words instead.
 #pragma once
 
+#include "core/zudedevance/zudedevance_compact_sort_positions.h"
 #include "core/zudedevance/zudedevance_line_assembly.h"
 #include "genpack1/Kdef.h"
 #include "genpack1/basic_types.h"
@@ -354,7 +355,9 @@ struct TTindralEntryRec {
     std::int16_t midpoint = 0; // index in the line of the hit's first character
     std::int16_t sw_starts = 0;
     std::int16_t sw_finishes = 0;
-    TFixedSortPositions fixed_sort_positions{}; // positions 45 to 55
+    // Positions 45 to 55, as 16-bit codes (the whole records on the heap for
+    // a line whose words do not fit them).
+    TCompactSortPositions fixed_sort_positions;
     std::uint8_t ExtraTindralEntryDatNum = 0;
     std::uint8_t context_word_span = 0; // TZudedevance_span, 0 for none
     // The stored block's Boolean bytes (a value above 1 that a file brought
@@ -380,7 +383,7 @@ struct TTindralEntryRec {
     bool highlight_counted : 1 = false;
     bool highlight_matched : 1 = false;
 };
-static_assert(sizeof(TTindralEntryRec) == 168);
+static_assert(sizeof(TTindralEntryRec) == 128);
 
 // The tag-file tag context of a record and where it stands; null and 0 for a
 // record without tags.
@@ -548,8 +551,8 @@ void* NewLineCopy(const TTindralEntryRec& rec, bool wide);
 void FreeLineText(void* text, bool wide);
 // Frees and clears the line and the tag context (made in the given width).
 void FreeLineTexts(TTindralEntryRec& rec, bool wide);
-// Frees the lists, the outer positions, the stored rest and the heap block
-// of the statistics, and clears their references.
+// Frees the lists, the outer positions, the stored rest and the heap blocks
+// of the statistics and of positions 45 to 55, and clears their references.
 void FreeLineLists(TTindralEntryRec& rec);
 // The record's stored rest, made zero-filled when it has none.
 TTindralEntryRecStoredRest& EditableStoredRest(TTindralEntryRec& rec);
@@ -558,9 +561,10 @@ TTindralEntryRecStoredRest& EditableStoredRest(TTindralEntryRec& rec);
 void ComputeTagSortNumbers(TTindralEntryRec& rec);
 // The characters of position 50.
 UnicodeString HitTextOfLine(const UnicodeString& line, const TTindralEntryRec& rec);
-// Blanks the hit, widened to `width` characters; R01 to R05 move right by
-// the extra characters.
-void BlankHitInLine(UnicodeString& line, std::int32_t width, TTindralEntryRec& rec);
+// Blanks the hit, widened to `width` characters; the extra characters, by
+// which R01 to R05 move right in the line (the record is left as it is: a
+// record copied from a row may share its positions with the row).
+std::int32_t BlankHitInLine(UnicodeString& line, std::int32_t width, const TTindralEntryRec& rec);
 // position[kind] as a per cent of out_of[kind], labelled.
 UnicodeString TextStatPercentString(const TSearchStatsRec& stats, std::int32_t decimals, Ttext_stats kind);
 bool TagNumberHidden(std::int32_t tag_number, const THideOptionsSet& options, bool default_hidden);

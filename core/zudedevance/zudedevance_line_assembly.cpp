@@ -1,6 +1,7 @@
 #include "core/zudedevance/zudedevance_line_assembly.h"
 
 #include "core/input/TagHandlingGeneral.h"
+#include "core/zudedevance/zudedevance_compact_sort_positions.h"
 #include "genpack1/My_TMSStyleBase.h"
 #include "genpack1/Pointer_utils.h"
 #include "genpack1/TMS_utils.h"
@@ -514,7 +515,7 @@ void TZudedevanceLineCutter::ComputeSortPositions(int32_t midpoint, int32_t blan
     }
 
     if (target.fixed_sort_positions != nullptr)
-        std::copy(pos.begin() + span_L05, pos.begin() + span_R05 + 1, target.fixed_sort_positions->begin());
+        target.fixed_sort_positions->SetFrom(&pos[span_L05]);
     if (target.other_left_collocs)
         for (int k = span_L05 - 1; k >= fLeftmost; --k)
             target.other_left_collocs(pos[size_t(k)]);

@@ -26,6 +26,7 @@
 
 namespace kn {
 
+class TCompactSortPositions;
 class TTextTagHandler;
 
 // ---------------------------------------------------------------------------
@@ -156,7 +157,7 @@ using TTagPositionAppend = Delegate<void(const TTagPositionRec& rec)>;
 
 // Where ComputeSortPositions puts what it found.
 struct TSortPositionsTarget {
-    TFixedSortPositions* fixed_sort_positions = nullptr; // positions 45 to 55
+    TCompactSortPositions* fixed_sort_positions = nullptr; // positions 45 to 55
     TSortInfoRecAppend other_left_collocs;  // 44 down to the leftmost (nearest first, as read back)
     TSortInfoRecAppend other_right_collocs; // 56 up to the rightmost
 };

@@ -712,7 +712,7 @@ bool TZudedevanceList::LayOutLine(std::int32_t row, TGrid_data_rec& cell, TConc_
     fSortAndTagPosList.Clear();
     if (!last_TindralEntry || !last_TindralEntryRec.conc_line)
         return false;
-    TTindralEntryRec& rec = last_TindralEntryRec;
+    const TTindralEntryRec& rec = last_TindralEntryRec;
     UnicodeString text = last_TindralEntry->LineAsString();
     for (char16_t& c : text) {
         if (c == 1)
@@ -725,10 +725,9 @@ bool TZudedevanceList::LayOutLine(std::int32_t row, TGrid_data_rec& cell, TConc_
     std::int32_t midpoint = rec.midpoint;
     while (static_cast<std::int32_t>(text.size()) <= midpoint && midpoint > 0)
         text += u" (short line)";
-    if (blanking)
-        BlankHitInLine(text, fFattest_hit, rec);
+    const std::int32_t right_shift = blanking ? BlankHitInLine(text, fFattest_hit, rec) : 0;
     WordsAndTagsDisplayer().Clear();
-    BuildLineRuns(text, rec, hide, display.Contains(conc_hide_tag_file_tags));
+    BuildLineRuns(text, rec, right_shift, hide, display.Contains(conc_hide_tag_file_tags));
     cell.sentence_start_pos = 0;
     // A hit outside the line leaves the runs built so far and the line as it is.
     const std::int32_t hit_at =
@@ -748,8 +747,8 @@ bool TZudedevanceList::LayOutLine(std::int32_t row, TGrid_data_rec& cell, TConc_
     return true;
 }
 
-void TZudedevanceList::BuildLineRuns(UnicodeString& text, TTindralEntryRec& rec, THideOptionsSet hide,
-                                     bool hide_all_tags) {
+void TZudedevanceList::BuildLineRuns(UnicodeString& text, const TTindralEntryRec& rec,
+                                     std::int32_t right_shift, THideOptionsSet hide, bool hide_all_tags) {
     const auto length = static_cast<std::int32_t>(text.size());
     // The span each sort level colours; none for a level not in use or
     // whose key is not a word.
@@ -768,7 +767,8 @@ void TZudedevanceList::BuildLineRuns(UnicodeString& text, TTindralEntryRec& rec,
     for (std::int32_t s = OuterSpanPosition(rec, true); s <= OuterSpanPosition(rec, false) && !hit_outside;
          ++s) {
         TSortInfoRec word = GetSortPosition(rec, s);
-        const std::int32_t at = word.start_position + rec.midpoint + 1;
+        const std::int32_t shift = s >= span_R01 && s <= span_R05 ? right_shift : 0;
+        const std::int32_t at = word.start_position + shift + rec.midpoint + 1;
         word.start_position = static_cast<std::int16_t>(at);
         if (s >= 0 && s < static_cast<std::int32_t>(Srt_Pos_info.size()))
             Srt_Pos_info[static_cast<std::size_t>(s)] = word;

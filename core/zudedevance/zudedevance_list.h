@@ -252,8 +252,11 @@ private:
     UnicodeString LineNumbersDamage();
     void ComputeMissingPercentages();
 
-    // Steps of the line layout, on the working text.
-    void BuildLineRuns(UnicodeString& text, TTindralEntryRec& rec, THideOptionsSet hide, bool hide_all_tags);
+    // Steps of the line layout, on the working text; R01 to R05 stand
+    // right_shift characters further right in it than the record says (a
+    // blanked hit widened).
+    void BuildLineRuns(UnicodeString& text, const TTindralEntryRec& rec, std::int32_t right_shift,
+                       THideOptionsSet hide, bool hide_all_tags);
     void HideOrReplaceTags(UnicodeString& text, std::int32_t& midpoint);
     std::int32_t CutToSentence(UnicodeString& text, std::int32_t midpoint, TZudedevanceEntry& row) const;
     void CutToTagString(UnicodeString& text, std::int32_t midpoint) const;

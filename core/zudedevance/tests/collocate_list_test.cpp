@@ -63,7 +63,7 @@ void AddLineTo(TZudedevanceList& lines, const std::vector<W>& words, std::size_t
                                static_cast<std::int16_t>(std::char_traits<char16_t>::length(words[i].text)),
                                words[i].barrier, 0};
         if (span >= span_L05 && span <= span_R05)
-            rec.fixed_sort_positions[static_cast<std::size_t>(span - span_L05)] = pos;
+            rec.fixed_sort_positions.Set(static_cast<std::size_t>(span - span_L05), pos);
         else
             far[span] = pos;
     }

@@ -792,6 +792,128 @@ TEST_F(WholeTindralHolderTest, ALineHoldingBytesNoSearchWritesSavesAgainAsRead) 
     }
 }
 
+// Each of a row's positions L05 to R05 is the word of the line it stands
+// for: the words are the blank-separated runs, counted from the hit.
+void ExpectPositionsAreTheLinesWords(const TZudedevanceEntry& row) {
+    const UnicodeString line = row.LineAsString();
+    std::vector<std::pair<std::int32_t, std::int32_t>> words; // start, length
+    for (std::size_t at = 0; at < line.size();) {
+        const std::size_t end = std::min(line.find(u' ', at), line.size());
+        if (end > at)
+            words.emplace_back(static_cast<std::int32_t>(at), static_cast<std::int32_t>(end - at));
+        at = end + 1;
+    }
+    const TTindralEntryRec& rec = row.fData;
+    std::size_t hit = 0;
+    while (hit < words.size() && words[hit].first != rec.midpoint)
+        ++hit;
+    ASSERT_LT(hit, words.size()) << "no word at the midpoint";
+    for (std::int32_t span = span_L05; span <= span_R05; ++span) {
+        const auto word = static_cast<std::int64_t>(hit) + span - span_Centre;
+        ASSERT_GE(word, 0);
+        ASSERT_LT(word, static_cast<std::int64_t>(words.size()));
+        const TSortInfoRec pos = GetSortPosition(rec, span);
+        EXPECT_EQ(rec.midpoint + pos.start_position, words[static_cast<std::size_t>(word)].first) << span;
+        EXPECT_EQ(pos.coll_length, words[static_cast<std::size_t>(word)].second) << span;
+    }
+}
+
+// A row keeps positions 45 to 55 as short codes, a start further than 127
+// characters from the hit in a slot beside them; a word longer than 31
+// characters, a tag number or a barrier above 6 makes it keep the whole
+// records. Either way the words found are
+// the line's, sorting reads them whole, and the file saves again as read.
+TEST_F(WholeTindralHolderTest, WordsTooLongOrTooFarForShortCodesAreKeptWholeSortedAndSavedAsRead) {
+    conc.characters_to_save_on_disk = 600;
+    // Words of 30 characters put L05 155 characters before the hit.
+    const auto wide = [](char last) { return std::string(29, 'y') + last; };
+    auto chosen = Choose({{u"long_b.txt", Words(30, {{10, "zebra"}, {11, std::string(35, 'x') + "b"}})},
+                          {u"long_a.txt", Words(30, {{10, "zebra"}, {11, std::string(35, 'x') + "a"}})},
+                          {u"far.txt", Words(30, {{5, wide('a')},
+                                                  {6, wide('b')},
+                                                  {7, wide('c')},
+                                                  {8, wide('d')},
+                                                  {9, wide('e')},
+                                                  {10, "zebra"}})},
+                          {u"plain.txt", Words(30, {{10, "zebra"}, {12, "plainmark"}})}});
+    auto holder = NewHolder();
+    ASSERT_TRUE(Make(*holder, *chosen, {u"zebra"}));
+    TZudedevanceList& list = holder->ZudedevanceList();
+    ASSERT_EQ(list.Count(), 4);
+    for (std::int32_t r = 0; r < list.Count(); ++r) {
+        SCOPED_TRACE(r);
+        ExpectPositionsAreTheLinesWords(*list.Entry(r));
+    }
+
+    list.SetThreeSorts(cs_right1, 255, 255);
+    list.DoASort(1, 0, list.Count() - 1);
+    std::vector<UnicodeString> right1;
+    for (std::int32_t r = 0; r < list.Count(); ++r) {
+        const TTindralEntryRec& rec = list.Entry(r)->fData;
+        const TSortInfoRec pos = GetSortPosition(rec, span_R01);
+        right1.push_back(
+            list.Entry(r)->LineAsString().substr(static_cast<std::size_t>(rec.midpoint + pos.start_position),
+                                                 static_cast<std::size_t>(pos.coll_length)));
+    }
+    EXPECT_EQ(right1, (std::vector<UnicodeString>{u"w11", u"w11", Utf8ToUtf16(std::string(35, 'x') + "a"),
+                                                  Utf8ToUtf16(std::string(35, 'x') + "b")}));
+
+    const std::string saved = SaveBytes(*holder, u"long.tdr");
+    auto reader = NewHolder();
+    ASSERT_TRUE(ReadFile(*reader, u"long.tdr"));
+    ASSERT_EQ(reader->ZudedevanceList().Count(), 4);
+    for (std::int32_t r = 0; r < reader->ZudedevanceList().Count(); ++r) {
+        SCOPED_TRACE(r);
+        ExpectPositionsAreTheLinesWords(*reader->ZudedevanceList().Entry(r));
+    }
+    EXPECT_TRUE(SaveBytes(*reader, u"again.tdr") == saved);
+
+    // A tag number or a barrier no search writes in a position of the plain
+    // line, as a file may bring them.
+    const std::size_t line_at = saved.find("plainmark");
+    ASSERT_NE(line_at, std::string::npos);
+    std::size_t entry_at = std::string::npos;
+    for (std::size_t at = 0; at + sizeof(TTindralEntryRecBase) + sizeof(TTindralEntryRecExtraBase) < line_at;
+         ++at) {
+        std::int32_t sentinel;
+        std::memcpy(&sentinel, saved.data() + at, sizeof sentinel);
+        if (sentinel == kTindralEntrySentinel)
+            entry_at = at;
+    }
+    ASSERT_NE(entry_at, std::string::npos);
+    struct Case {
+        const char* what;
+        std::int32_t span;
+        bool tag; // else the barrier
+        std::uint8_t value;
+    };
+    const Case cases[] = {{"a tag number", span_R02, true, 3}, {"a barrier of 9", span_R03, false, 9}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string bytes = saved;
+        bytes[entry_at + offsetof(TTindralEntryRecBase, fixed_sort_positions) +
+              sizeof(TSortInfoRec) * static_cast<std::size_t>(c.span - span_L05) +
+              (c.tag ? offsetof(TSortInfoRec, Tag_number_1Based) : offsetof(TSortInfoRec, barrier))] =
+            static_cast<char>(c.value);
+        Write(u"brought.tdr", bytes);
+        auto brought = NewHolder();
+        ASSERT_TRUE(ReadFile(*brought, u"brought.tdr"));
+        ASSERT_EQ(brought->ZudedevanceList().Count(), 4);
+        bool found = false;
+        for (std::int32_t r = 0; r < brought->ZudedevanceList().Count(); ++r) {
+            const TZudedevanceEntry& row = *brought->ZudedevanceList().Entry(r);
+            if (row.LineAsString().find(u"plainmark") == UnicodeString::npos)
+                continue;
+            found = true;
+            const TSortInfoRec pos = GetSortPosition(row.fData, c.span);
+            EXPECT_EQ(c.tag ? pos.Tag_number_1Based : pos.barrier, c.value);
+            ExpectPositionsAreTheLinesWords(row);
+        }
+        EXPECT_TRUE(found);
+        EXPECT_TRUE(SaveBytes(*brought, u"brought_again.tdr") == bytes);
+    }
+}
+
 // The main word of each row of a list.
 template <class L> std::vector<UnicodeString> WordsOf(L& list) {
     std::vector<UnicodeString> words;

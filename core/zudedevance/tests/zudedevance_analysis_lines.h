@@ -71,9 +71,10 @@ inline TZudedevanceEntry* AddAnalysisLine(TZudedevanceList& list, const UnicodeS
         const std::int32_t span = span_Centre + static_cast<std::int32_t>(j) - hit_word;
         if (span < span_L05 || span > span_R05)
             continue;
-        rec.fixed_sort_positions[static_cast<std::size_t>(span - span_L05)] =
-            TSortInfoRec{static_cast<std::int16_t>(words[j].start - hit.start),
-                         static_cast<std::int16_t>(words[j].length), gap_after[j], 0};
+        rec.fixed_sort_positions.Set(static_cast<std::size_t>(span - span_L05),
+                                     TSortInfoRec{static_cast<std::int16_t>(words[j].start - hit.start),
+                                                  static_cast<std::int16_t>(words[j].length), gap_after[j],
+                                                  0});
     }
     auto* e = new TZudedevanceEntry(&list, rec);
     list.Add(e);

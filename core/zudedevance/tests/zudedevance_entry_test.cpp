@@ -65,7 +65,7 @@ TTindralEntryRec FullRecord(std::int32_t tag_runs) {
     EditableStoredRest(rec).zudedevance_line_mean_word_rank = 77;
     rec.lists.Tags()->tag_context_sort_Ptrpos = 3;
     for (std::int16_t p = 0; p < 11; ++p)
-        rec.fixed_sort_positions[p] = TSortInfoRec{static_cast<std::int16_t>(p - 5), 1, 1, 0};
+        rec.fixed_sort_positions.Set(p, TSortInfoRec{static_cast<std::int16_t>(p - 5), 1, 1, 0});
     rec.lists.Tags()->tag_context_distance_from_SW = -9;
     rec.sw_starts = 4;
     rec.sw_finishes = 6;
@@ -818,7 +818,7 @@ TEST_F(ZudedevanceEntryTest, DuplicatesCompareTheMidpointAndAtMost500CharactersF
 
 TEST(ZudedevanceLineHelpers, SortPositionsBeyondTheFixedOnesComeFromTheOtherListsOrAreZero) {
     TTindralEntryRec rec;
-    rec.fixed_sort_positions[10] = TSortInfoRec{9, 4, 0, 0};
+    rec.fixed_sort_positions.Set(10, TSortInfoRec{9, 4, 0, 0});
     rec.lists.SetOuter(OuterPositions({{-12, 3, 0, 0}}, {{14, 2, 0, 0}, {17, 3, 1, 0}, {21, 5, 0, 0}}));
     struct Case {
         std::int32_t position;
@@ -851,17 +851,16 @@ TEST(ZudedevanceLineHelpers, BlankingTheHitWidensItToTheWidthAndMovesTheRightWor
     for (const Case& c : cases) {
         TTindralEntryRec rec;
         rec.midpoint = 3;
-        rec.fixed_sort_positions[5] = TSortInfoRec{0, 3, 0, 0};
-        rec.fixed_sort_positions[6] = TSortInfoRec{4, 4, 0, 0};
-        rec.fixed_sort_positions[4] = TSortInfoRec{-3, 2, 0, 0};
+        rec.fixed_sort_positions.Set(5, TSortInfoRec{0, 3, 0, 0});
+        rec.fixed_sort_positions.Set(6, TSortInfoRec{4, 4, 0, 0});
+        rec.fixed_sort_positions.Set(4, TSortInfoRec{-3, 2, 0, 0});
         UnicodeString line = u"we sat down";
-        BlankHitInLine(line, c.width, rec);
+        const std::int32_t shift = BlankHitInLine(line, c.width, rec);
         EXPECT_EQ(line, c.line) << c.width;
-        EXPECT_EQ(rec.fixed_sort_positions[6].start_position, c.r01_start) << c.width;
-        EXPECT_EQ(rec.fixed_sort_positions[4].start_position, -3);
-        EXPECT_EQ(line.substr(
-                      static_cast<std::size_t>(rec.midpoint + rec.fixed_sort_positions[6].start_position), 4),
-                  u"down");
+        const std::int32_t r01_start = rec.fixed_sort_positions[6].start_position + shift;
+        EXPECT_EQ(r01_start, c.r01_start) << c.width;
+        EXPECT_EQ(rec.fixed_sort_positions[6].start_position, 4) << "the record is left as it was";
+        EXPECT_EQ(line.substr(static_cast<std::size_t>(rec.midpoint + r01_start), 4), u"down");
     }
 }
 
@@ -912,10 +911,10 @@ namespace {
 TTindralEntryRec WalkRecord() {
     TTindralEntryRec rec;
     for (std::int32_t p = 48; p <= 53; ++p)
-        rec.fixed_sort_positions[static_cast<std::size_t>(p - 45)] =
-            TSortInfoRec{std::int16_t((p - 50) * 4), 3, 0, 0};
-    rec.fixed_sort_positions[52 - 45].barrier = 2;
-    rec.fixed_sort_positions[49 - 45].barrier = 1;
+        rec.fixed_sort_positions.Set(static_cast<std::size_t>(p - 45),
+                                     TSortInfoRec{std::int16_t((p - 50) * 4), 3, 0, 0});
+    rec.fixed_sort_positions.Set(52 - 45, TSortInfoRec{8, 3, 2, 0});
+    rec.fixed_sort_positions.Set(49 - 45, TSortInfoRec{-4, 3, 1, 0});
     return rec;
 }
 
@@ -988,7 +987,7 @@ TEST(ZudedevanceLineHelpers, TagRunsTakeTheColoursOfTheirSavedTagAndReadBeyondTh
 TEST(ZudedevanceLineHelpers, SmallLineHelpers) {
     TTindralEntryRec rec;
     rec.midpoint = 7;
-    rec.fixed_sort_positions[5] = TSortInfoRec{0, 3, 0, 0};
+    rec.fixed_sort_positions.Set(5, TSortInfoRec{0, 3, 0, 0});
     EXPECT_EQ(HitTextOfLine(u"we all sat down", rec), u"sat");
     TSearchStatsRec stats{};
     stats.position[sentence_stats] = 3;

@@ -1,6 +1,7 @@
 // Cutting, compacting and analysing zudedevance lines on small buffers whose
 // kinds are classified as the text reader classifies them.
 #include "core/input/TagHandlingGeneral.h"
+#include "core/zudedevance/zudedevance_compact_sort_positions.h"
 #include "core/zudedevance/zudedevance_line_assembly.h"
 #include "genpack1/My_TMSStyleBase.h"
 #include "genpack1/Pointer_utils.h"
@@ -502,7 +503,7 @@ TEST_F(SortPositions, OuterPositionsGoToTheTargetNearestFirst) {
         text += char16_t(u'a' + i) + std::u16string(u" ");
     Line(text); // "a b c ... p", the hit "h" at 14
     cutter.SetOuterPositions({40, 62}, {50, 50}, {43, 57});
-    TFixedSortPositions fixed{};
+    TCompactSortPositions fixed;
     std::vector<TSortInfoRec> left, right;
     auto add_left = [&](const TSortInfoRec& r) { left.push_back(r); };
     auto add_right = [&](const TSortInfoRec& r) { right.push_back(r); };

@@ -85,9 +85,9 @@ TEST_F(ZudedevanceLineDisplayTest, AShortLineIsPaddedAndEndsInOneBlank) {
 TEST_F(ZudedevanceLineDisplayTest, BlankingWidensEveryHitToTheWidestOne) {
     holder.settings.blanking = 1;
     TZudedevanceEntry* fat = AddLine(u"a horse sat here", 2, 5);
-    fat->fData.fixed_sort_positions[span_R01 - span_L05] = TSortInfoRec{6, 3, 0, 0};
+    fat->fData.fixed_sort_positions.Set(span_R01 - span_L05, TSortInfoRec{6, 3, 0, 0});
     TZudedevanceEntry* thin = AddLine(u"a cat sat here", 2, 3);
-    thin->fData.fixed_sort_positions[span_R01 - span_L05] = TSortInfoRec{4, 3, 0, 0};
+    thin->fData.fixed_sort_positions.Set(span_R01 - span_L05, TSortInfoRec{4, 3, 0, 0});
     ASSERT_EQ(list->FattestHit(), 5);
 
     // The three-character hit becomes blanks and two more are inserted:
@@ -191,7 +191,7 @@ TEST_F(ZudedevanceLineDisplayTest, AMarkedLowerCaseWordAfterAFullStopContinuesTh
     list->Set1Sort(main_sort, cs_left1);
     list->SetSortLevelsAvailable(third_sort);
     TZudedevanceEntry* e = AddLine(u"the end. next cat sat", 14, 3);
-    e->fData.fixed_sort_positions[span_L01 - span_L05] = TSortInfoRec{-5, 4, 0, 0};
+    e->fData.fixed_sort_positions.Set(span_L01 - span_L05, TSortInfoRec{-5, 4, 0, 0});
     const TGrid_data_rec cell = LastCell();
     ASSERT_EQ(RunsOfKind(efc_sort1).size(), 1u);
     EXPECT_EQ(cell.tindral_full_length_text, u"the end. next cat sat ");
@@ -220,8 +220,8 @@ TEST_F(ZudedevanceLineDisplayTest, TheTagStringViewElidesOutsideBothTags) {
 
 TEST_F(ZudedevanceLineDisplayTest, SortRunsFollowTheWordKeysOfTheLevels) {
     TZudedevanceEntry* e = AddLine(u"a big cat sat down", 6, 3);
-    e->fData.fixed_sort_positions[span_L01 - span_L05] = TSortInfoRec{-4, 3, 0, 0};
-    e->fData.fixed_sort_positions[span_R01 - span_L05] = TSortInfoRec{4, 3, 0, 0};
+    e->fData.fixed_sort_positions.Set(span_L01 - span_L05, TSortInfoRec{-4, 3, 0, 0});
+    e->fData.fixed_sort_positions.Set(span_R01 - span_L05, TSortInfoRec{4, 3, 0, 0});
     LastCell();
     EXPECT_TRUE(RunsOfKind(efc_sort1).empty());
     EXPECT_TRUE(RunsOfKind(efc_sort2).empty());

@@ -61,7 +61,7 @@ TZudedevanceEntry* AddWordsRow(TZudedevanceList& list, const std::vector<Unicode
             pos.coll_length = static_cast<std::int16_t>(words[k].size());
             pos.barrier = barriers.empty() ? 0 : barriers[k];
         }
-        rec.fixed_sort_positions[static_cast<std::size_t>(span - span_L05)] = pos;
+        rec.fixed_sort_positions.Set(static_cast<std::size_t>(span - span_L05), pos);
     }
     auto* e = new TZudedevanceEntry(&list, rec);
     list.Add(e);
@@ -199,7 +199,7 @@ TEST_P(ZudedevanceSortingTest, LinesKeptInTheStoreSortWithTheBlanksTheyEndWith) 
     const Row rows[] = {{u"node b  ", 3}, {u"node b", 1}, {u"node a  ", 3}};
     for (std::size_t i = 0; i < std::size(rows); ++i) {
         TTindralEntryRec rec = LineRecord(rows[i].line, 0, 4, Wide());
-        rec.fixed_sort_positions[span_R01 - span_L05] = TSortInfoRec{5, rows[i].right1_length, 0, 0};
+        rec.fixed_sort_positions.Set(span_R01 - span_L05, TSortInfoRec{5, rows[i].right1_length, 0, 0});
         rec.word_num = static_cast<std::int32_t>(i);
         list->KeepLineInStore(rec, Wide());
         ASSERT_NE(rec.line_shared_chars, 0);

@@ -160,7 +160,7 @@ inline TTindralEntryRec LineRecord(const UnicodeString& line, std::int16_t midpo
     rec.conc_line_chars = static_cast<std::int32_t>(line.size()) + 2;
     rec.midpoint = midpoint;
     rec.hit_characters = static_cast<std::uint32_t>(hit_length);
-    rec.fixed_sort_positions[5] = TSortInfoRec{0, hit_length, 0, 0};
+    rec.fixed_sort_positions.Set(5, TSortInfoRec{0, hit_length, 0, 0});
     rec.filenum_1_based_original = 1;
     rec.has_percent = 1;
     rec.has_context_word_list = true;
