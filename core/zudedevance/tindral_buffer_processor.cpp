@@ -697,11 +697,9 @@ bool TTindralBufferProcessor::AddZudedevanceLine(TSearchFound_Rec& found, TTindr
     }
     ComputeTagSortNumbers(rec);
     fList.KeepLineInStore(rec, ListIsWide());
-    // A worker's list is emptied after each text, and a store gives back
-    // room only a block at a time: its rows stay on the heap, which reuses
-    // them.
-    auto* entry = OnWorkerThread ? new TZudedevanceEntry(&fList, rec)
-                                 : new (fList.LineStore()) TZudedevanceEntry(&fList, rec);
+    // A worker's rows go as they are to the run's list, in the store they
+    // were made in.
+    auto* entry = new (fList.LineStore()) TZudedevanceEntry(&fList, rec);
     const std::int32_t row = fList.Add(entry);
     if (word != nullptr && (fSearchWordItems->Count() >= 2 || DoingSWsOneAtATime))
         entry->SetAWordAsString(row, 2, word->typed_in_text);

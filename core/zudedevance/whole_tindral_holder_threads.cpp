@@ -7,13 +7,14 @@
 // the yield hook are left to this (the interface) thread.
 //
 // The interface thread takes the texts in their order, as a run on one
-// thread would, and each text's lines move into the run's list with their
-// text number and category. A text searched ahead cannot know what the texts
-// before it left behind, so it starts from the run state at the moment it
-// was taken and its own empty list: its outcome is taken only when that
-// state still holds and the list's limits could not have cut it; otherwise
-// the text is searched again here. The lines, their order and every count
-// are therefore those of a run on one thread.
+// thread would, and each text's rows join the run's list as the worker made
+// them (in its list's line store), with their text number and category. A
+// text searched ahead cannot know what the texts before it left behind, so
+// it starts from the run state at the moment it was taken and its own empty
+// list: its outcome is taken only when that state still holds and the
+// list's limits could not have cut it; otherwise the text is searched again
+// here. The lines, their order and every count are therefore those of a run
+// on one thread.
 #include "core/input/html_utils.h"
 #include "core/input/shared_chosen_files.h"
 #include "core/input/worker_outcomes.h"
@@ -59,43 +60,42 @@ struct T_WholeTindralHolder::TRunState {
 };
 
 // One text searched on a worker thread. An outcome taken goes back to the
-// workers to be filled again: its lists and names keep their room, so a
-// text costs no memory made on one thread and freed on another.
+// workers to be filled again: its lists and names keep their room. Its rows
+// stand in the line store of the worker's list, whose blocks outlive the
+// store while a row or line is in them, and join the run's list as they are.
 struct T_WholeTindralHolder::TTextOutcome {
     TTextOutcome() = default;
     TTextOutcome(const TTextOutcome&) = delete;
     TTextOutcome& operator=(const TTextOutcome&) = delete;
-    ~TTextOutcome() { FreeLines(); }
+    ~TTextOutcome() { FreeRows(); }
 
-    // Ready for the next text: the lines not taken are freed, the rest is
+    // Ready for the next text: the rows not taken are freed, the rest is
     // overwritten as the text is read.
     void Clear() {
-        FreeLines();
+        FreeRows();
         raised = false;
         result = 0;
         duds.clear();
-        wide = false;
         has_tag_file_data = false;
         sw_limit_reached = false;
         most_rows_at_limit_check = -1;
     }
-    void FreeLines() {
-        for (TTindralEntryRec& rec : lines) {
-            FreeLineTexts(rec, wide);
-            FreeLineLists(rec);
-        }
-        lines.clear();
+    // A row taken by the run's list leaves a null behind.
+    void FreeRows() {
+        for (TZudedevanceEntry* row : rows)
+            delete row;
+        rows.clear();
     }
-    // The room of a text with many lines is not kept for the rest of the
+    // The room of a text with many rows is not kept for the rest of the
     // run: the run's list needs the memory as it grows.
     void LetGoOfLargeRoom() {
-        if (lines.capacity() <= kLinesRoomKept)
+        if (rows.capacity() <= kRowsRoomKept)
             return;
-        FreeLines();
-        std::vector<TTindralEntryRec>().swap(lines);
+        FreeRows();
+        std::vector<TZudedevanceEntry*>().swap(rows);
     }
 
-    static constexpr std::size_t kLinesRoomKept = 1024;
+    static constexpr std::size_t kRowsRoomKept = 1024;
 
     TRunState start;
     TRunState end;
@@ -107,10 +107,8 @@ struct T_WholeTindralHolder::TTextOutcome {
     TSearchStatsRec stats{};
     UnicodeString error_filename;
     std::vector<UnicodeString> duds;
-    // The lines in the order they were added, owning their texts and lists
-    // until they are taken.
-    std::vector<TTindralEntryRec> lines;
-    bool wide = false;
+    // The rows in the order they were added, owned until they are taken.
+    std::vector<TZudedevanceEntry*> rows;
     bool has_tag_file_data = false;
     bool sw_limit_reached = false;
     std::vector<std::int32_t> found;
@@ -265,18 +263,19 @@ bool T_WholeTindralHolder::TookOutcome(TTextOutcome& outcome, const TTextRunItem
     const std::int32_t filenum = fTextFilesWithSearchWord->Count() + 1;
     const bool categorised = items.search->Count() >= 2;
     const std::uint32_t code_page = TextSettings_Language().win_codepage;
-    for (TTindralEntryRec& rec : outcome.lines) {
-        rec.filenum_1_based_original = filenum;
-        auto* entry = new (fZudedevanceList->LineStore()) TZudedevanceEntry(fZudedevanceList.get(), rec);
-        rec = TTindralEntryRec{};
+    for (TZudedevanceEntry*& taken : outcome.rows) {
+        TZudedevanceEntry* entry = taken;
+        entry->MoveTo(fZudedevanceList.get(), fZudedevanceList->Patroa);
+        entry->fData.filenum_1_based_original = filenum;
         const std::int32_t row = fZudedevanceList->Add(entry);
+        taken = nullptr;
         if (categorised)
             if (const TSearch_word_format_rec* word = items.search->GetPtr(entry->fData.sw_number))
                 entry->SetAWordAsString(row, 2, word->typed_in_text);
         if (TindralProgressSnippetWanted.load(std::memory_order_relaxed))
             TakeTindralProgressSnippet(*fZudedevanceList, entry->fData, code_page, progress);
     }
-    outcome.lines.clear();
+    outcome.rows.clear();
     PutItemHits(items.search, outcome.item_hits[0]);
     PutItemHits(items.context, outcome.item_hits[1]);
     PutItemHits(items.exclusion, outcome.item_hits[2]);
@@ -391,7 +390,6 @@ bool T_WholeTindralHolder::SearchedTextsOnThreads(TKNFileDetails& DataToProcess,
                 outcome->stats = Global_OneFilesStats;
                 outcome->error_filename = h.error_filename;
                 outcome->duds = w.duds;
-                outcome->wide = list.TextFormat() == fc_UTF16;
                 outcome->has_tag_file_data = list.fHasTagFileData;
                 outcome->sw_limit_reached = list.sw_limit_reached;
                 outcome->found = list.sws_found_counter;
@@ -399,12 +397,15 @@ bool T_WholeTindralHolder::SearchedTextsOnThreads(TKNFileDetails& DataToProcess,
                 TakeItemHits(w.context.get(), outcome->item_hits[1]);
                 TakeItemHits(w.exclusion.get(), outcome->item_hits[2]);
                 TakeItemHits(w.tag_context.get(), outcome->item_hits[3]);
-                outcome->lines.reserve(static_cast<std::size_t>(list.Count()));
+                // The rows leave the list as they are: its emptying below
+                // frees none of them.
+                outcome->rows.reserve(static_cast<std::size_t>(list.Count()));
                 for (std::int32_t r = 0; r < list.Count(); ++r)
                     if (TZudedevanceEntry* entry = list.Entry(r)) {
-                        outcome->lines.push_back(entry->fData);
-                        entry->fData = TTindralEntryRec{};
+                        outcome->rows.push_back(entry);
+                        list.Put(r, nullptr);
                     }
+                list.last_TindralEntry = nullptr;
             } catch (...) {
                 // Searched again on the interface thread, which meets the
                 // same fault as a run on one thread would.

@@ -823,7 +823,12 @@ TEST_F(EngineApiTest, AZudedevanceSearchedOnThreadsSavesAsOneSearchedInTurn) {
     const std::size_t blocks_before = TZudedevanceLineStore::BlocksInUse();
 
     // The notes hold the run's timings: both files are saved without them.
-    auto searched_on = [&](std::int32_t threads, const std::u16string& tdr) {
+    // The lines as text too, each with its source text's name, which a row
+    // finds through the list it is in: the workers' rows join the run's list.
+    struct TSaved {
+        std::string tdr, text;
+    };
+    auto searched_on = [&](std::int32_t threads, const std::u16string& name) {
         const std::int32_t threads_before = API().holder_threads;
         API().holder_threads = threads;
         const std::int32_t computed = ComputeZudedevance(0, 0);
@@ -832,18 +837,22 @@ TEST_F(EngineApiTest, AZudedevanceSearchedOnThreadsSavesAsOneSearchedInTurn) {
         // Held to the machine's processors: on a machine of two, two.
         EXPECT_EQ(API().zudedevance_holder->LastRunThreads() > 1, threads > 1);
         API().zudedevance_holder->MainNotes().Clear();
-        EXPECT_EQ(SaveZudedevance(O(tdr).c_str(), 4, 0), -1);
-        return Read(u"o/" + tdr);
+        EXPECT_EQ(SaveZudedevance(O(name + u".tdr").c_str(), 4, 0), -1);
+        EXPECT_EQ(SaveZudedevance(O(name + u".tdr").c_str(), 0, 0), -1);
+        return TSaved{Read(u"o/" + name + u".tdr"), Read(u"o/" + name + u".txt")};
     };
     // A save marks the chosen texts with the version it writes, which the
     // next run's source texts keep: both runs compared follow a save.
-    searched_on(1, u"first.tdr");
-    const std::string one = searched_on(1, u"one.tdr");
-    const std::string many = searched_on(4, u"many.tdr");
+    searched_on(1, u"first");
+    const TSaved one = searched_on(1, u"one");
+    const TSaved many = searched_on(4, u"many");
     EXPECT_GT(API().zudedevance_holder->LastRunTextsTakenFromThreads(), 60);
-    ASSERT_GT(one.size(), 10000u);
-    EXPECT_EQ(many.size(), one.size());
-    EXPECT_TRUE(many == one);
+    ASSERT_GT(one.tdr.size(), 10000u);
+    EXPECT_EQ(many.tdr.size(), one.tdr.size());
+    EXPECT_TRUE(many.tdr == one.tdr);
+    ASSERT_NE(one.text.find(Utf16LeBytes(u"z1061.txt")), std::string::npos);
+    EXPECT_EQ(many.text.size(), one.text.size());
+    EXPECT_TRUE(many.text == one.text);
     // Every line the workers made, taken or searched again, goes with the
     // run's list.
     API().zudedevance_holder.reset();
