@@ -378,13 +378,13 @@ void T_WholeDevodoreHolder::TThreadedCount::Work(TCountWorker& w) {
 void T_WholeDevodoreHolder::TThreadedCount::FinishWorker(TCountWorker& w) {
     // The table of words already counted only speeds up counting: let go
     // now, its memory is not held while the others count their last texts
-    // and the trees are merged. The walk for the merge runs here, beside
-    // the other workers' walks. The heaps are trimmed once, after the
+    // and the trees are merged. The words are put in order in it first, in
+    // memory this thread has already, and the walk for the merge runs here,
+    // beside the other workers' walks. The heaps are trimmed once, after the
     // merge: a trim here would stop every thread still counting for the
     // flush of the pages it hands back, once per worker.
-    w.tree->ReleaseWordCache();
     try {
-        w.words = w.tree->WordsInOrder(&w.keys);
+        w.words = w.tree->WordsInOrderLettingTableGo(&w.keys);
         w.words_gathered = true;
     } catch (...) {
         // Walked again on the interface thread, which meets the fault as a

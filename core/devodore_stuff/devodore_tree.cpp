@@ -1545,8 +1545,10 @@ void SortByLeadingUnits(std::vector<Devodore_tree_rec*>::iterator first,
     std::sort(keyed.begin(), keyed.end(), [](const TKeyed& a, const TKeyed& b) {
         return CompareWordsByLeadingKeys(kWide<U>, a.key, *a.rec, b.key, *b.rec) < 0;
     });
-    if (keys != nullptr)
+    if (keys != nullptr) {
         keys->clear();
+        keys->reserve(keyed.size());
+    }
     for (const TKeyed& k : keyed) {
         *first++ = k.rec;
         if (keys != nullptr)
@@ -1601,6 +1603,84 @@ bool TDevodoreTree::LeadingKeysOf(const std::vector<Devodore_tree_rec*>& words,
         keys.push_back(wide ? LeadingKeyOf(static_cast<const char16_t*>(rec->w))
                             : LeadingKeyOf(static_cast<const unsigned char*>(rec->w)));
     return true;
+}
+
+namespace {
+
+// The leading key of a word held in a table entry's text (shorter than 16
+// bytes, packed as the table's keys pack it, zeros past its end).
+template <class U> TLeadingKey LeadingKeyOfHeld(const std::uint64_t (&text)[2]) {
+    constexpr std::size_t kPerHalf = 8 / sizeof(U);
+    constexpr unsigned kBits = 8 * sizeof(U);
+    U units[kKeyUnits<U>];
+    for (std::size_t n = 0; n < kKeyUnits<U>; ++n)
+        units[n] = static_cast<U>(text[n / kPerHalf] >> (kBits * (n % kPerHalf)));
+    return LeadingKeyOf(units);
+}
+
+} // namespace
+
+template <class U> void TDevodoreTree::SortEntriesByLeadingKeys(std::size_t entries) {
+    // Each entry's text becomes its word's leading key, high and low.
+    for (std::size_t k = 0; k < entries; ++k) {
+        TCachedWord& e = fCache[k];
+        const TLeadingKey key = e.text[1] == kLongWordMark
+                                    ? LeadingKeyOf(reinterpret_cast<const U*>(e.text[0]))
+                                    : LeadingKeyOfHeld<U>(e.text);
+        e.text[0] = key.high;
+        e.text[1] = key.low;
+    }
+    const auto key_of = [](const TCachedWord& e) { return TLeadingKey{e.text[0], e.text[1]}; };
+    std::sort(fCache.begin(), fCache.begin() + static_cast<std::ptrdiff_t>(entries),
+              [&](const TCachedWord& a, const TCachedWord& b) {
+                  return CompareWordsByLeadingKeys(kWide<U>, key_of(a), *a.record, key_of(b), *b.record) < 0;
+              });
+}
+
+bool TDevodoreTree::SortedInTable(std::vector<Devodore_tree_rec*>& words, std::vector<TLeadingKey>* keys) {
+    // Every word kept out of the tree is in the table; when the table holds
+    // no more words than those, and the tree itself none, the table's words
+    // are the tree's. They have no affix and the tree met no tag, or they
+    // would be in the tree.
+    const bool none_in_tree = counter <= kDevodoreSeedCount;
+    if (fOutOfTreeCount == 0 || !none_in_tree || fCacheUsed != fOutOfTreeCount || !CacheUsable())
+        return false;
+    std::size_t entries = 0;
+    for (const TCachedWord& e : fCache)
+        if (e.record != nullptr)
+            fCache[entries++] = e;
+    if (TreeInUnicode())
+        SortEntriesByLeadingKeys<char16_t>(entries);
+    else
+        SortEntriesByLeadingKeys<unsigned char>(entries);
+    words.reserve(entries);
+    if (keys != nullptr) {
+        keys->clear();
+        keys->reserve(entries);
+    }
+    for (std::size_t k = 0; k < entries; ++k) {
+        words.push_back(fCache[k].record);
+        if (keys != nullptr)
+            keys->push_back({fCache[k].text[0], fCache[k].text[1]});
+    }
+    return true;
+}
+
+std::vector<Devodore_tree_rec*>
+TDevodoreTree::WordsInOrderLettingTableGo(std::vector<TLeadingKey>* leading_keys) {
+    // The table is let go however the gathering ends: once sorted in place
+    // it finds no word.
+    struct TLetGo {
+        TDevodoreTree& tree;
+        ~TLetGo() { tree.ReleaseWordCache(); }
+    };
+    {
+        const TLetGo let_go{*this};
+        std::vector<Devodore_tree_rec*> words;
+        if (SortedInTable(words, leading_keys))
+            return words;
+    }
+    return WordsInOrder(leading_keys);
 }
 
 std::vector<Devodore_tree_rec*> TDevodoreTree::WordsInOrder(std::vector<TLeadingKey>* leading_keys) {

@@ -358,6 +358,13 @@ public:
     // Frees the table of words already counted (a tree that counts no more
     // needs it no longer); counting after it only builds the table again.
     void ReleaseWordCache();
+    // WordsInOrder, the table of words let go as ReleaseWordCache lets it
+    // go. When the table holds every word counted (a worker's tree, whose
+    // words all stay out of the tree), the words are sorted in the table's
+    // own memory, their keys taken from the texts the table holds: the sort
+    // takes no fresh memory, which a thread would fault in page by page,
+    // and reads no record or text for a key.
+    std::vector<Devodore_tree_rec*> WordsInOrderLettingTableGo(std::vector<TLeadingKey>* leading_keys);
     // Makes the tree keep the words it finds through its table of words out
     // of the tree itself: they are put in order once, by WordsInOrder. A
     // tree whose words are only gathered in order (a worker's) saves the
@@ -501,6 +508,13 @@ private:
     Devodore_tree_rec* CachedWord(const void* word, const TWordKey& key) const;
     void CacheWord(Devodore_tree_rec* rec, const TWordKey& key);
     void CollectWord(anything_ptr& item);
+    // The words of the table, as WordsInOrder gives them, sorted in the
+    // table itself, which then finds no word; false, changing nothing, when
+    // the table may not hold every word counted.
+    bool SortedInTable(std::vector<Devodore_tree_rec*>& words, std::vector<TLeadingKey>* keys);
+    // The table's first `entries` entries, which hold words, put in their
+    // words' order, each entry's text turned to its word's leading key.
+    template <class U> void SortEntriesByLeadingKeys(std::size_t entries);
     // The words sorted on their leading keys, the keys to keys when given;
     // false, changing nothing, when the keys do not order them.
     bool SortedByLeadingUnits(std::vector<Devodore_tree_rec*>::iterator first,

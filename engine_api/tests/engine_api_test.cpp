@@ -742,7 +742,40 @@ TEST_F(EngineApiTest, AWholeWordListCountsEveryText) {
     }
 }
 
-TEST_F(EngineApiTest, AWordListCountedOnThreadsSavesAsOneCountedInTurn) {
+// The word list of the files added, counted through the library on four
+// threads, saved the same, byte for byte, as when counted on one thread.
+class EngineApiWordListThreadsTest : public EngineApiTest {
+protected:
+    void ExpectSavedOnThreadsAsOnOne() {
+        // Threads asked for: left to choose, a busy machine may leave the run one.
+        const std::int32_t threads_before = API().holder_threads;
+        API().holder_threads = 4;
+        const std::int32_t computed = ComputeDevoDore(0, 0, u"");
+        API().holder_threads = threads_before;
+        ASSERT_EQ(computed, -1);
+        EXPECT_GT(API().devodore_holder->LastRunThreads(), 1);
+        // The notes hold the run's timings: both lists are saved without them.
+        API().devodore_holder->MainNotes().Clear();
+        ASSERT_EQ(SaveDevoDore(O(u"many.lst").c_str(), 4, 0), -1);
+
+        auto one = std::make_unique<T_WholeDevodoreHolder>(nullptr, nullptr, lt_word_list, false, false,
+                                                           API().text_tag_handler.get(),
+                                                           API().tags_to_translate.get());
+        one->SetCountThreads(1);
+        std::int32_t converted = 0;
+        ASSERT_TRUE(one->MakeDevodore(*API().CurrentFiles(), simple_list, lt_word_list, converted));
+        EXPECT_EQ(one->LastRunThreads(), 1);
+        one->MainNotes().Clear();
+        API().devodore_holder = std::move(one);
+        ASSERT_EQ(SaveDevoDore(O(u"one.lst").c_str(), 4, 0), -1);
+
+        const std::string many_bytes = Read(u"o/many.lst");
+        ASSERT_GT(many_bytes.size(), 1000u);
+        EXPECT_TRUE(many_bytes == Read(u"o/one.lst"));
+    }
+};
+
+TEST_F(EngineApiWordListThreadsTest, AWordListCountedOnThreadsSavesAsOneCountedInTurn) {
     if (std::thread::hardware_concurrency() < 2)
         GTEST_SKIP() << "one core: every run is on one thread";
     StartController();
@@ -760,31 +793,63 @@ TEST_F(EngineApiTest, AWordListCountedOnThreadsSavesAsOneCountedInTurn) {
     }
     for (const std::u16string& name : names)
         ASSERT_EQ(AddAFileToProcess(C(name).c_str()), -1);
+    ExpectSavedOnThreadsAsOnOne();
+}
 
-    // Threads asked for: left to choose, a busy machine may leave the run one.
-    const std::int32_t threads_before = API().holder_threads;
-    API().holder_threads = 4;
-    const std::int32_t computed = ComputeDevoDore(0, 0, u"");
-    API().holder_threads = threads_before;
-    ASSERT_EQ(computed, -1);
-    EXPECT_GT(API().devodore_holder->LastRunThreads(), 1);
-    // The notes hold the run's timings: both lists are saved without them.
-    API().devodore_holder->MainNotes().Clear();
-    ASSERT_EQ(SaveDevoDore(O(u"many.lst").c_str(), 4, 0), -1);
-
-    auto one =
-        std::make_unique<T_WholeDevodoreHolder>(nullptr, nullptr, lt_word_list, false, false,
-                                                API().text_tag_handler.get(), API().tags_to_translate.get());
-    one->SetCountThreads(1);
-    std::int32_t converted = 0;
-    ASSERT_TRUE(one->MakeDevodore(*API().CurrentFiles(), simple_list, lt_word_list, converted));
-    EXPECT_EQ(one->LastRunThreads(), 1);
-    one->MainNotes().Clear();
-    API().devodore_holder = std::move(one);
-    ASSERT_EQ(SaveDevoDore(O(u"one.lst").c_str(), 4, 0), -1);
-    const std::string many_bytes = Read(u"o/many.lst");
-    ASSERT_GT(many_bytes.size(), 1000u);
-    EXPECT_TRUE(many_bytes == Read(u"o/one.lst"));
+// Thousands of word types, each met first in a text of its own part of
+// the corpus and so on a thread of its own, of every length: short ones, ones
+// of 8 to 15 letters and ones of 16 and more that differ only past their
+// 16th letter, in one-byte texts and in UTF-16 ones. Each thread puts its
+// types in order from its table of words, where a short word lies in place
+// and a long one as a copy of its own.
+TEST_F(EngineApiWordListThreadsTest, ManyTypesOfEveryLengthMetFirstOnDifferentThreadsSaveAsOnOne) {
+    if (std::thread::hardware_concurrency() < 2)
+        GTEST_SKIP() << "one core: every run is on one thread";
+    StartController();
+    ReadSettingsAndSetupWindowMessaging(0, nullptr, nullptr);
+    ::SetCurrentTool(tt_devodore);
+    const auto letters = [](int k) {
+        std::string word;
+        for (; k > 0; k /= 26)
+            word += static_cast<char>('a' + k % 26);
+        return word;
+    };
+    const auto word_of = [&](int k) {
+        switch (k % 4) {
+        case 0:
+            return letters(k);
+        case 1:
+            return "commission" + letters(k);
+        case 2:
+            return "interdisciplinar" + letters(k);
+        default:
+            return "counterrevolutionaries" + letters(k) + "s";
+        }
+    };
+    constexpr int kTexts = 40;
+    constexpr int kTypesPerText = 150;
+    for (const bool utf16 : {false, true}) {
+        SCOPED_TRACE(utf16 ? "UTF-16" : "one-byte");
+        API().FreeCurrentFiles();
+        const std::u16string folder = utf16 ? u"wide/" : u"narrow/";
+        std::filesystem::create_directories(Utf16ToUtf8(C(folder)));
+        std::vector<std::u16string> names;
+        for (int n = 0; n < kTexts; ++n) {
+            std::string text;
+            // The text's own types, and some of every text before it.
+            for (int i = 0; i < kTypesPerText; ++i)
+                text += word_of(n * kTypesPerText + i + 1) + (i % 10 == 9 ? ".\n" : " ");
+            for (int i = 0; i < 3 * n; ++i)
+                text += word_of((i * 37) % (n * kTypesPerText) + 1) + " ";
+            names.push_back(folder + u"m" + Utf8ToUtf16(std::to_string(n)) + u".txt");
+            Write(u"c/" + names.back(),
+                  utf16 ? "\xFF\xFE" + Utf16LeBytes(std::u16string(text.begin(), text.end())) : text);
+        }
+        for (const std::u16string& name : names)
+            ASSERT_EQ(AddAFileToProcess(C(name).c_str()), -1);
+        ExpectSavedOnThreadsAsOnOne();
+        EXPECT_EQ(API().devodore_holder->WLWords().Count(), kTexts * kTypesPerText);
+    }
 }
 
 // Texts enough that each worker searches many, of one-byte texts and then
