@@ -89,14 +89,11 @@ std::uint64_t LinesDigest(kn::TZudedevanceList& list) {
         std::memcpy(&percent, &d.percent_of_file, sizeof percent);
         fold(percent);
         fold(static_cast<std::uint64_t>(d.midpoint));
-        if (d.conc_line == nullptr)
-            continue;
-        if (wide)
-            for (const char16_t* c = static_cast<const char16_t*>(d.conc_line); *c != 0; ++c)
-                fold(*c);
-        else
-            for (const char* c = static_cast<const char*>(d.conc_line); *c != 0; ++c)
-                fold(static_cast<unsigned char>(*c));
+        // A line sharing its characters with the line before has no 0 of
+        // its own: it is read through its count.
+        const kn::TLineChars chars = kn::LineCharsOf(d, wide);
+        for (std::int32_t i = 0; i < chars.Length(); ++i)
+            fold(static_cast<std::uint64_t>(chars.At(i)));
     }
     return digest;
 }

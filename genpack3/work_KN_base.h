@@ -158,7 +158,9 @@ private:
 
 class TKNBaseListObject {
 public:
-    TKNBaseListObject(TKNBaseDataClass* AParent, TKNBaseHolder* aGranny) : Parent(AParent), Granny(aGranny) {}
+    // The holder is not kept: no row asks for it, and a long list has a row
+    // for each of its million lines.
+    TKNBaseListObject(TKNBaseDataClass* AParent, TKNBaseHolder*) : Parent(AParent) {}
     TKNBaseListObject(const TKNBaseListObject&) = delete;
     TKNBaseListObject& operator=(const TKNBaseListObject&) = delete;
     virtual ~TKNBaseListObject() = default;
@@ -238,7 +240,6 @@ public:
     void RowDataChanged();
 
 protected:
-    TKNBaseHolder* Granny;
     std::unique_ptr<TPrivateObj> privateobj;
 };
 

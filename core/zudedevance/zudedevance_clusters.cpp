@@ -386,9 +386,21 @@ struct TCountedCluster {
 };
 
 struct TFoundCluster {
-    UnicodeString text;
+    std::size_t text_at = 0; // in the pool of TFoundClusters
+    std::size_t text_length = 0;
     TCountedCluster counts;
-    UnicodeString related;
+};
+
+// The clusters named, with their texts one after another in one pool: a
+// long run names hundreds of thousands, and a text of its own each cost a
+// heap block besides the string in the record, three times what the
+// characters take.
+struct TFoundClusters {
+    std::vector<TFoundCluster> clusters;
+    std::u16string texts;
+    std::u16string_view Text(const TFoundCluster& cluster) const {
+        return std::u16string_view(texts).substr(cluster.text_at, cluster.text_length);
+    }
 };
 
 // The clusters of the lines as they are counted. Each word gets a number
@@ -472,37 +484,45 @@ public:
     }
     // The clusters of at least min_freq by text, in text order, and the
     // highest frequency of all.
-    std::vector<TFoundCluster> ByText(std::int32_t min_freq, std::int32_t& max_found) const {
-        std::vector<TFoundCluster> texts;
+    TFoundClusters ByText(std::int32_t min_freq, std::int32_t& max_found) const {
+        TFoundClusters found;
         max_found = 0;
-        // Room for exactly the clusters named: over a long run that is most
-        // of them, and a vector grown a step at a time would hold half as
-        // much again, and twice that while it moves.
-        std::size_t to_name = 0;
-        clusters_.ForEach(
-            [&](const TKeyCountTable::TSlot& slot) { to_name += Named(slot, min_freq) ? 1 : 0; });
-        texts.reserve(to_name);
+        // Room for exactly the clusters named and their texts: over a long
+        // run that is most of them, and room grown a step at a time would
+        // hold half as much again, and twice that while it moves.
+        std::size_t to_name = 0, characters = 0;
         std::vector<std::int32_t> parts;
         clusters_.ForEach([&](const TKeyCountTable::TSlot& slot) {
             max_found = std::max(max_found, static_cast<std::int32_t>(slot.count));
             if (!Named(slot, min_freq))
                 return;
+            ++to_name;
+            characters += TextLength(slot.key, parts);
+        });
+        found.clusters.reserve(to_name);
+        found.texts.reserve(characters);
+        clusters_.ForEach([&](const TKeyCountTable::TSlot& slot) {
+            if (!Named(slot, min_freq))
+                return;
             parts.clear();
             PartsOf(slot.key, parts);
-            UnicodeString text;
+            const std::size_t at = found.texts.size();
             for (std::size_t k = 0; k < parts.size(); ++k) {
                 if (k > 0)
-                    text += u' ';
-                text += Word(parts[k]);
+                    found.texts += u' ';
+                found.texts += Word(parts[k]);
             }
             const TFirstMet& first = firsts_[slot.number];
-            texts.push_back(
-                TFoundCluster{std::move(text),
-                              {static_cast<std::int32_t>(slot.count), first.cluster_length, first.words},
-                              {}});
+            found.clusters.push_back(
+                TFoundCluster{at,
+                              found.texts.size() - at,
+                              {static_cast<std::int32_t>(slot.count), first.cluster_length, first.words}});
         });
-        std::sort(texts.begin(), texts.end(), [](const auto& a, const auto& b) { return a.text < b.text; });
-        return texts;
+        std::sort(found.clusters.begin(), found.clusters.end(),
+                  [&found](const TFoundCluster& a, const TFoundCluster& b) {
+                      return found.Text(a) < found.Text(b);
+                  });
+        return found;
     }
 
 private:
@@ -580,6 +600,16 @@ private:
             firsts_.emplace_back();
         }
         return slot;
+    }
+    // The characters of the text of the run of the key, its words apart by
+    // a space.
+    std::size_t TextLength(std::uint64_t key, std::vector<std::int32_t>& parts) const {
+        parts.clear();
+        PartsOf(key, parts);
+        std::size_t length = parts.empty() ? 0 : parts.size() - 1;
+        for (const std::int32_t part : parts)
+            length += Word(part).size();
+        return length;
     }
     // The word numbers of the run of the key, appended to `parts`.
     void PartsOf(std::uint64_t key, std::vector<std::int32_t>& parts) const {
@@ -708,8 +738,10 @@ void CountLine(TLineWords& words, const TTindralEntryRec& rec, const TConcSettin
     }
 }
 
-void FindRelatedClusters(std::vector<TFoundCluster>& found) {
-    const std::size_t count = found.size();
+// The related clusters of each found one, by its place in found.clusters.
+std::vector<UnicodeString> FindRelatedClusters(const TFoundClusters& found) {
+    const std::size_t count = found.clusters.size();
+    std::vector<UnicodeString> related(count);
     std::int32_t since_yield = 0;
     for (std::size_t i = 0; i < count; ++i) {
         if (StopRequested())
@@ -719,24 +751,27 @@ void FindRelatedClusters(std::vector<TFoundCluster>& found) {
                 since_yield = 0;
                 MyYieldProcess();
             }
-            TFoundCluster& a = found[i];
-            TFoundCluster& b = found[j];
+            const TFoundCluster& a = found.clusters[i];
+            const TFoundCluster& b = found.clusters[j];
             if (a.counts.words == b.counts.words)
                 continue;
-            const TFoundCluster& shorter = a.counts.words < b.counts.words ? a : b;
-            const TFoundCluster& longer = a.counts.words < b.counts.words ? b : a;
-            if (longer.text.find(shorter.text) == UnicodeString::npos)
+            const bool a_shorter = a.counts.words < b.counts.words;
+            const TFoundCluster& shorter = a_shorter ? a : b;
+            const TFoundCluster& longer = a_shorter ? b : a;
+            if (found.Text(longer).find(found.Text(shorter)) == std::u16string_view::npos)
                 continue;
             // Each pair is met once, so neither row can list the other yet.
-            const auto append = [](TFoundCluster& to, const TFoundCluster& other) {
-                if (!to.related.empty())
-                    to.related += u',';
-                to.related += other.text + u" (" + IntToStr(other.counts.frequency) + u")";
+            const auto append = [&found](UnicodeString& to, const TFoundCluster& other) {
+                if (!to.empty())
+                    to += u',';
+                to += found.Text(other);
+                to += u" (" + IntToStr(other.counts.frequency) + u")";
             };
-            append(a, b);
-            append(b, a);
+            append(related[i], b);
+            append(related[j], a);
         }
     }
+    return related;
 }
 
 } // namespace
@@ -862,29 +897,33 @@ TClusterComputationResult ComputeZudedevanceClusters(TZudedevanceList& lines,
     clusters.ReportProgressShortMessage(u"clusters");
     if (!counted)
         counted = CountZudedevanceClusters(lines, settings, true);
-    std::vector<TFoundCluster> found = counted->ByText(settings.cluster_settings.min_freq, result.max_found);
+    TFoundClusters found = counted->ByText(settings.cluster_settings.min_freq, result.max_found);
     // The named clusters are all that is needed from here: the count's
     // tables, as large as every cluster met, go before the rows are made.
     counted.reset();
     std::int32_t since_yield = 0;
-    std::stable_sort(found.begin(), found.end(), [&](const TFoundCluster& a, const TFoundCluster& b) {
-        if (++since_yield >= kComparisonsPerYield) {
-            since_yield = 0;
-            MyYieldProcess();
-        }
-        return a.counts.frequency > b.counts.frequency;
-    });
+    std::stable_sort(found.clusters.begin(), found.clusters.end(),
+                     [&](const TFoundCluster& a, const TFoundCluster& b) {
+                         if (++since_yield >= kComparisonsPerYield) {
+                             since_yield = 0;
+                             MyYieldProcess();
+                         }
+                         return a.counts.frequency > b.counts.frequency;
+                     });
+    std::vector<UnicodeString> related;
     if (settings.cluster_n_min != settings.cluster_n_max)
-        FindRelatedClusters(found);
+        related = FindRelatedClusters(found);
 
-    for (TFoundCluster& f : found) {
+    UnicodeString text;
+    for (std::size_t k = 0; k < found.clusters.size(); ++k) {
+        const TFoundCluster& f = found.clusters[k];
         TClusterEntryRec rec;
         rec.frequency = f.counts.frequency;
         rec.cluster_length = f.counts.cluster_length;
-        rec.line = clusters.NewText(f.text);
-        // The text is kept by the row from here: its room serves the next rows.
-        UnicodeString().swap(f.text);
-        rec.related_line = std::move(f.related);
+        text.assign(found.Text(f));
+        rec.line = clusters.NewText(text);
+        if (k < related.size())
+            rec.related_line = std::move(related[k]);
         clusters.Add(new TZudedevanceClusterEntry(&clusters, rec));
     }
     clusters.ListModified.Include(mod_computation);

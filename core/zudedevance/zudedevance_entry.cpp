@@ -465,7 +465,7 @@ bool TTagPositionsList::SaveToStream(TStream& stream) {
 // A long list has a row per line: every 8 bytes here are 8 bytes a line
 // in the store (the heap rounds a block to 16 bytes beyond an 8-byte
 // header: a row of 248 bytes takes 256 there).
-static_assert(sizeof(TZudedevanceEntry) <= 248);
+static_assert(sizeof(TZudedevanceEntry) <= 152);
 
 void* TZudedevanceEntry::operator new(std::size_t bytes) {
     return ::operator new(bytes);

@@ -738,6 +738,21 @@ TEST_F(WholeTindralHolderTest, TheSamplesZudedevanceSavedAndReadBackIsTheSame) {
     EXPECT_TRUE(again == bytes);
 }
 
+// Where the stored block of the line whose text stands at line_at starts in
+// a saved file: the last sentinel before its stored blocks (the stored
+// block, then the extra block, then the line); npos for none.
+std::size_t StoredBlockBefore(const std::string& saved, std::size_t line_at) {
+    std::size_t entry_at = std::string::npos;
+    for (std::size_t at = 0; at + sizeof(TTindralEntryRecBase) + sizeof(TTindralEntryRecExtraBase) < line_at;
+         ++at) {
+        std::int32_t sentinel;
+        std::memcpy(&sentinel, saved.data() + at, sizeof sentinel);
+        if (sentinel == kTindralEntrySentinel)
+            entry_at = at;
+    }
+    return entry_at;
+}
+
 // A line read from a file with bytes no search writes (an extra block that
 // is not zero, a mean word rank, a Boolean byte above 1) keeps them beside
 // its positions beyond L05 and R05, also once those move to the list's
@@ -755,14 +770,7 @@ TEST_F(WholeTindralHolderTest, ALineHoldingBytesNoSearchWritesSavesAgainAsRead) 
     // follows, and the line after both.
     const std::size_t line_at = saved.find("zebra", saved.find("w9 "));
     ASSERT_NE(line_at, std::string::npos);
-    std::size_t entry_at = std::string::npos;
-    for (std::size_t at = 0; at + sizeof(TTindralEntryRecBase) + sizeof(TTindralEntryRecExtraBase) < line_at;
-         ++at) {
-        std::int32_t sentinel;
-        std::memcpy(&sentinel, saved.data() + at, sizeof sentinel);
-        if (sentinel == kTindralEntrySentinel)
-            entry_at = at;
-    }
+    const std::size_t entry_at = StoredBlockBefore(saved, line_at);
     ASSERT_NE(entry_at, std::string::npos);
     struct Case {
         const char* what;
@@ -872,14 +880,7 @@ TEST_F(WholeTindralHolderTest, WordsTooLongOrTooFarForShortCodesAreKeptWholeSort
     // line, as a file may bring them.
     const std::size_t line_at = saved.find("plainmark");
     ASSERT_NE(line_at, std::string::npos);
-    std::size_t entry_at = std::string::npos;
-    for (std::size_t at = 0; at + sizeof(TTindralEntryRecBase) + sizeof(TTindralEntryRecExtraBase) < line_at;
-         ++at) {
-        std::int32_t sentinel;
-        std::memcpy(&sentinel, saved.data() + at, sizeof sentinel);
-        if (sentinel == kTindralEntrySentinel)
-            entry_at = at;
-    }
+    const std::size_t entry_at = StoredBlockBefore(saved, line_at);
     ASSERT_NE(entry_at, std::string::npos);
     struct Case {
         const char* what;
