@@ -166,12 +166,6 @@ public:
     virtual ~TKNBaseListObject() = default;
 
     void SetParentAs(TKNBaseDataClass* list) { Parent = list; }
-    // The row, as it is, goes to another list of another holder: a search's
-    // worker thread makes its rows in a list of its own.
-    void MoveTo(TKNBaseDataClass* list, TKNBaseHolder* holder) {
-        Parent = list;
-        Granny = holder;
-    }
 
     virtual bool IsCurrentGridRow() { return false; }
     virtual void SetCurrentGridRow(bool) {}

@@ -265,7 +265,7 @@ bool T_WholeTindralHolder::TookOutcome(TTextOutcome& outcome, const TTextRunItem
     const std::uint32_t code_page = TextSettings_Language().win_codepage;
     for (TZudedevanceEntry*& taken : outcome.rows) {
         TZudedevanceEntry* entry = taken;
-        entry->MoveTo(fZudedevanceList.get(), fZudedevanceList->Patroa);
+        entry->SetParentAs(fZudedevanceList.get());
         entry->fData.filenum_1_based_original = filenum;
         const std::int32_t row = fZudedevanceList->Add(entry);
         taken = nullptr;
