@@ -476,10 +476,11 @@ Devodore_tree_rec* TDevodoreTree::NewRecord() {
         return rec;
     }
     if (fSlabs.empty() || fSlabUsed == RecordsInSlab(fSlabs.size() - 1)) {
-        fSlabs.push_back(std::make_unique<Devodore_tree_rec[]>(RecordsInSlab(fSlabs.size())));
+        fSlabs.emplace_back(RecordsInSlab(fSlabs.size()));
         fSlabUsed = 0;
     }
-    Devodore_tree_rec* rec = &fSlabs.back()[fSlabUsed++];
+    Devodore_tree_rec* rec = fSlabs.back().Made();
+    ++fSlabUsed;
     rec->number = ++fRecordsMade;
     return rec;
 }

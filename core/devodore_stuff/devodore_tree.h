@@ -14,7 +14,9 @@
 #include <compare>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kn {
@@ -593,7 +595,36 @@ private:
         return slab >= 5 ? kMostRecordsPerSlab : kFirstRecordsPerSlab << slab;
     }
     static_assert(kFirstRecordsPerSlab << 5 == kMostRecordsPerSlab);
-    std::vector<std::unique_ptr<Devodore_tree_rec[]>> fSlabs;
+    // A slab of records, each made only as it is handed out: a slab's pages
+    // are written, and so faulted in, only as far as its records are used,
+    // and a worker's last slab, mostly unused, costs little of its memory.
+    class TRecordSlab {
+    public:
+        explicit TRecordSlab(std::size_t capacity)
+            : fRecords(static_cast<Devodore_tree_rec*>(
+                  ::operator new(capacity * sizeof(Devodore_tree_rec), kRecordAlignment))) {}
+        TRecordSlab(TRecordSlab&& other) noexcept
+            : fRecords(std::exchange(other.fRecords, nullptr)), fMade(std::exchange(other.fMade, 0)) {}
+        TRecordSlab(const TRecordSlab&) = delete;
+        TRecordSlab& operator=(const TRecordSlab&) = delete;
+        TRecordSlab& operator=(TRecordSlab&&) = delete;
+        ~TRecordSlab() {
+            if (fRecords == nullptr)
+                return;
+            std::destroy_n(fRecords, fMade);
+            ::operator delete(fRecords, kRecordAlignment);
+        }
+        // Record k of those made.
+        Devodore_tree_rec& operator[](std::size_t k) const { return fRecords[k]; }
+        // The slab's next record, made new.
+        Devodore_tree_rec* Made() { return new (fRecords + fMade++) Devodore_tree_rec{}; }
+
+    private:
+        static constexpr std::align_val_t kRecordAlignment{alignof(Devodore_tree_rec)};
+        Devodore_tree_rec* fRecords;
+        std::size_t fMade = 0;
+    };
+    std::vector<TRecordSlab> fSlabs;
     std::size_t fSlabUsed = 0;                 // records handed out of the last slab
     std::uint32_t fRecordsMade = 0;            // records handed out of all slabs
     Devodore_tree_rec* fFreeRecords = nullptr; // taken back, linked through w

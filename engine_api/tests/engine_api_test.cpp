@@ -797,9 +797,10 @@ TEST_F(EngineApiWordListThreadsTest, AWordListCountedOnThreadsSavesAsOneCountedI
 }
 
 // Thousands of word types, each met first in a text of its own part of
-// the corpus and so on a thread of its own, of every length: short ones, ones
-// of 8 to 15 letters and ones of 16 and more that differ only past their
-// 16th letter, in one-byte texts and in UTF-16 ones. Each thread puts its
+// the corpus and so on a thread of its own, of every length: short ones,
+// ones of 5 to 7 letters that differ only past their 4th (held whole in the
+// table in both forms), ones of 8 to 15 letters and ones of 16 and more that
+// differ only past their 16th letter, in one-byte texts and in UTF-16 ones. Each thread puts its
 // types in order from its table of words, where a short word lies in place
 // and a long one as a copy of its own.
 TEST_F(EngineApiWordListThreadsTest, ManyTypesOfEveryLengthMetFirstOnDifferentThreadsSaveAsOnOne) {
@@ -815,9 +816,11 @@ TEST_F(EngineApiWordListThreadsTest, ManyTypesOfEveryLengthMetFirstOnDifferentTh
         return word;
     };
     const auto word_of = [&](int k) {
-        switch (k % 4) {
+        switch (k % 5) {
         case 0:
             return letters(k);
+        case 4:
+            return "comm" + letters(k);
         case 1:
             return "commission" + letters(k);
         case 2:
