@@ -19,6 +19,22 @@ constexpr std::int32_t kMinimumDivisions = 2;
 constexpr std::int32_t kCurrentVersion = 2;
 constexpr std::int32_t kContextsFromVersion = 2;
 constexpr std::size_t kPositionsInAHint = 7;
+// A comparison or a division test is too small a step to pay the yield
+// handler's call each time: a list of a frequent word holds millions of
+// points, and the platform's handler counts its calls in a shared counter.
+// The loops over points yield once per this many steps.
+constexpr std::uint32_t kStepsBetweenYields = 4096;
+
+class TStepYield {
+public:
+    void Step() {
+        if (++steps_ % kStepsBetweenYields == 0)
+            MyYieldProcess();
+    }
+
+private:
+    std::uint32_t steps_ = 0;
+};
 
 bool CountFitsIn(TStream& stream, std::int64_t count) {
     const std::int64_t left = stream.Size() - stream.Position();
@@ -73,8 +89,9 @@ std::uint32_t TGeneralPlotDataList::LastPlot() const {
 }
 
 void TGeneralPlotDataList::SortByPosition() {
-    const auto earlier = [](std::uint32_t a, std::uint32_t b) {
-        MyYieldProcess();
+    TStepYield yield;
+    const auto earlier = [&yield](std::uint32_t a, std::uint32_t b) {
+        yield.Step();
         return a < b;
     };
     if (contexts_.empty()) {
@@ -101,9 +118,10 @@ float TGeneralPlotDataList::ComputedDispersion() const {
         throw Exception(u"PlotDataList.ComputedDispersion: 0 divisions");
     const double division_size = static_cast<double>(range_of_words) / plot_divisions;
     std::vector<double> counts(static_cast<std::size_t>(plot_divisions), 0.0);
+    TStepYield yield;
     for (const std::uint32_t position : positions_) {
         for (std::int32_t d = 0; d < plot_divisions; ++d) {
-            MyYieldProcess();
+            yield.Step();
             if (position < division_size * (d + 1)) {
                 counts[static_cast<std::size_t>(d)] += 1;
                 break;

@@ -10,6 +10,7 @@
 #include "genpack1/basic_types.h"
 #include "genpack1/capped_sums.h"
 #include "genpack1/my_FileStreamU.h"
+#include "genpack1/my_ruZadav.h"
 #include "genpack1/my_string_functions.h"
 #include "genpack3/headingsU.h"
 #include "platform/rtl/sysutils.h"
@@ -889,6 +890,8 @@ bool ComputeConcPlot(TConcPlotList& plot, TZudedevanceList& lines, TZudedevanceH
     for (auto& row : rows) {
         if (!row)
             continue;
+        // A text's own points are too few for its sort to yield.
+        MyYieldProcess();
         row->data.general_PlotEntryList->SortByPosition();
         row->data.dispersion_value = row->data.general_PlotEntryList->ComputedDispersion();
         plot.Add(row.release());

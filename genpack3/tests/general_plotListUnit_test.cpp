@@ -1,3 +1,4 @@
+#include "genpack1/my_ruZadav.h"
 #include "genpack3/general_plotListUnit.h"
 #include "platform/rtl/exceptions.h"
 #include "suite/Maths_routines.h"
@@ -88,6 +89,31 @@ TEST(GeneralPlotList, ContextsStayWithTheirPositionsThroughTheSort) {
         EXPECT_EQ(list.GetAPlot(k).position, expected[static_cast<std::size_t>(k)].first) << k;
         EXPECT_EQ(list.GetAPlot(k).context_string, expected[static_cast<std::size_t>(k)].second) << k;
     }
+}
+
+// A frequent word's plot holds millions of points: its sort and dispersion
+// keep the window alive by yielding now and then, not on every comparison
+// or division test, and still sort and count alike.
+TEST(GeneralPlotList, ManyPointsYieldNowAndThenNotOnEveryStep) {
+    constexpr std::uint32_t kPoints = 100000;
+    TGeneralPlotDataList list(kPoints, 8);
+    for (std::uint32_t k = 0; k < kPoints; ++k)
+        list.Add({(k * 7919u) % kPoints, u""});
+    int yields = 0;
+    auto count = [&] { ++yields; };
+    const TYieldProcessProc saved = Global_YieldProcessProc;
+    Global_YieldProcessProc = TYieldProcessProc::Of(count);
+    list.SortByPosition();
+    const int sort_yields = yields;
+    const float dispersion = list.ComputedDispersion();
+    Global_YieldProcessProc = saved;
+    EXPECT_GE(sort_yields, 1);
+    EXPECT_LE(sort_yields, static_cast<int>(kPoints / 100));
+    EXPECT_GE(yields - sort_yields, 1);
+    EXPECT_LE(yields - sort_yields, static_cast<int>(kPoints / 100));
+    for (std::int32_t k = 0; k < list.Count(); ++k)
+        ASSERT_EQ(list.GetAPlot(k).position, static_cast<std::uint32_t>(k));
+    EXPECT_FLOAT_EQ(dispersion, 1.0f);
 }
 
 TEST(GeneralPlotList, StreamRoundTripKeepsPositionsAndContexts) {
