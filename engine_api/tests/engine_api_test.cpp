@@ -746,6 +746,16 @@ TEST_F(EngineApiTest, AWholeWordListCountsEveryText) {
 // threads, saved the same, byte for byte, as when counted on one thread.
 class EngineApiWordListThreadsTest : public EngineApiTest {
 protected:
+    // Each test counts its word list with the word-list tool, on threads:
+    // a machine of one core holds every run to one thread.
+    void SetUp() override {
+        EngineApiTest::SetUp();
+        if (std::thread::hardware_concurrency() < 2)
+            GTEST_SKIP() << "one core: every run is on one thread";
+        StartController();
+        ReadSettingsAndSetupWindowMessaging(0, nullptr, nullptr);
+        ::SetCurrentTool(tt_devodore);
+    }
     void ExpectSavedOnThreadsAsOnOne() {
         // Threads asked for: left to choose, a busy machine may leave the run one.
         const std::int32_t threads_before = API().holder_threads;
@@ -776,11 +786,6 @@ protected:
 };
 
 TEST_F(EngineApiWordListThreadsTest, AWordListCountedOnThreadsSavesAsOneCountedInTurn) {
-    if (std::thread::hardware_concurrency() < 2)
-        GTEST_SKIP() << "one core: every run is on one thread";
-    StartController();
-    ReadSettingsAndSetupWindowMessaging(0, nullptr, nullptr);
-    ::SetCurrentTool(tt_devodore);
     // Texts of different lengths, with sentences, markup and numbers.
     const char* const words[] = {"The", "house", "is", "red.", "A", "<b>cat</b>", "sat", "in", "room", "12"};
     std::vector<std::u16string> names;
@@ -804,11 +809,6 @@ TEST_F(EngineApiWordListThreadsTest, AWordListCountedOnThreadsSavesAsOneCountedI
 // types in order from its table of words, where a short word lies in place
 // and a long one as a copy of its own.
 TEST_F(EngineApiWordListThreadsTest, ManyTypesOfEveryLengthMetFirstOnDifferentThreadsSaveAsOnOne) {
-    if (std::thread::hardware_concurrency() < 2)
-        GTEST_SKIP() << "one core: every run is on one thread";
-    StartController();
-    ReadSettingsAndSetupWindowMessaging(0, nullptr, nullptr);
-    ::SetCurrentTool(tt_devodore);
     const auto letters = [](int k) {
         std::string word;
         for (; k > 0; k /= 26)
