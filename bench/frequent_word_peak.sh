@@ -46,9 +46,11 @@ peak_of() {
     measure "$out" sh -c 'LC_ALL=C grep -rowi --include="*.txt" -- "$0" "$1" | wc -l' "$word" "$folder"
     grep_cpu=$m_cpu
     row "$label" "grep -rowi, C" "$(tr -d ' ' <"$out")" "$m_wall" "$m_cpu" "$m_peak" "$grep_cpu"
+    fresh_outputs="$work/engine.tdr"
     if ! measure "$out" "$bin/bench_engine_api_host" conc "$folder/*.txt" "$word" "$work/engine.tdr"; then
         echo "the engine library's zudedevance of $word over $label failed" >&2
-        rm -f "$work/engine.tdr"
+        fresh_start
+        fresh_outputs=
         bench_status=1
         return
     fi
@@ -63,7 +65,8 @@ peak_of() {
         "bytes a hit"
     target "$(le "$per_hit" "$goal_bytes")" \
         "\"$word\" over $label, at most $goal_bytes bytes of peak memory a hit ($per_hit)"
-    rm -f "$work/engine.tdr"
+    fresh_start
+    fresh_outputs=
 }
 
 row_head

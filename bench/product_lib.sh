@@ -112,12 +112,28 @@ start_idle_controller() {
 # m_cpu (seconds) and m_peak (peak resident KB of the largest process) to the
 # medians of the runs. The last run's standard output is kept in the file.
 # A run that fails makes the function fail.
+# fresh_outputs names the files (space-separated) the measured command
+# writes. Each run starts without them and their ".bak", with the disk's
+# earlier writes flushed: otherwise a run pays for deleting the run before's
+# output and for writing back what earlier runs left in memory, by how much
+# depending on which side ran before it.
+fresh_outputs=
+fresh_start() {
+    [[ -n $fresh_outputs ]] || return 0
+    local file
+    for file in $fresh_outputs; do
+        rm -f "$file" "$file.bak" "${file%.*}.bak"
+    done
+    sync
+}
+
 measure() {
     local out=$1
     shift
     local walls=() cpus=() peaks=() run times
     times=$(mktemp)
     for ((run = 1; run <= bench_runs; ++run)); do
+        fresh_start
         if ! in_home /usr/bin/time -f '%e %U %S %M' -o "$times" "$@" >"$out"; then
             rm -f "$times"
             return 1
@@ -325,6 +341,7 @@ conc_sides() {
     py_wall=$m_wall
     row "$label" "python re" "$(cat "$out")" "$m_wall" "$m_cpu" "$m_peak" "$grep_cpu"
 
+    fresh_outputs="$work/engine.tdr $work/script.tdr"
     measure "$out" "$bin/bench_engine_api_host" conc "$folder/$glob" "$word" "$work/engine.tdr" || {
         echo "the engine library's zudedevance of $word failed" >&2
         bench_status=1
@@ -347,7 +364,8 @@ conc_sides() {
     scr_wall=$m_wall scr_cpu=$m_cpu scr_peak=$m_peak
     row "$label" "script runner" "$count" "$m_wall" "$m_cpu" "$m_peak" "$grep_cpu"
     same_count "the script runner's zudedevance of $word" "$count" "$hits"
-    rm -f "$work/engine.tdr" "$work/script.tdr"
+    fresh_start
+    fresh_outputs=
 }
 
 # wordlist_sides <bin folder> <corpus folder> <glob> <work folder> <label>
