@@ -101,6 +101,13 @@ constexpr std::int32_t kTextsAheadPerWorker = 8;
 // How far ahead in each tree's words the merge asks for their records.
 constexpr std::size_t kRecordsAhead = 8;
 
+// The share of a run's text bytes from which a worker's table of words
+// starts on a huge page: a table of one huge page is reached at about
+// 25,000 types, which 4 MB of running text (Brown's 6 MB gives 45,000) is
+// about to hold. A worker of a smaller share grows its table as the words
+// come, and a short run takes no huge page per worker.
+constexpr std::int64_t kTextBytesForHugeTable = std::int64_t{4} << 20;
+
 void SumCounts(Devodore_tree_rec& into, const Devodore_tree_rec& from) {
     into.f += from.f;
     into.n_files += from.n_files;
@@ -237,6 +244,7 @@ private:
     TKNFileDetails& fFiles;
     TDevodoreTree& fTree;
     std::vector<std::int64_t> fStartBytes;
+    std::int64_t fTextBytes = 0; // of all the texts
     bool fPrecomposed = false;
     std::vector<std::unique_ptr<TCountWorker>> fWorkers;
     std::vector<std::thread> fRunning;
@@ -292,6 +300,7 @@ bool T_WholeDevodoreHolder::TThreadedCount::GatheredTexts() {
         fStartBytes[static_cast<std::size_t>(i)] = start;
         start += d.basics.Size;
     }
+    fTextBytes = start - fHolder.overall_file_bytes_done;
     fPrecomposed = LanguageHasCombiningCharacters(fHolder.TextSettings_Language().lcid) ||
                    fHolder.TextSettings().RequirePrecomposedCharacters != 0;
     return true;
@@ -322,6 +331,8 @@ void T_WholeDevodoreHolder::TThreadedCount::MakeWorkers(std::int32_t threads) {
                                                   fTree.byte_divisions);
         w->tree->ReportsProgress = false;
         w->tree->OrderWordsOnlyWhenGathered();
+        if (fTextBytes / threads >= kTextBytesForHugeTable)
+            w->tree->StartWordTableOnHugePage();
         fWorkers.push_back(std::move(w));
     }
     // Each side is woken once for a group of texts, one per worker: over

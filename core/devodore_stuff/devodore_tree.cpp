@@ -654,7 +654,7 @@ void TDevodoreTree::Clear() {
 
 void TDevodoreTree::ReleaseWordCache() {
     fCountingOver = fOutOfTreeCount != 0;
-    std::vector<TCachedWord>().swap(fCache);
+    TWordTable().swap(fCache);
     TableChanged();
     fCacheUsed = 0;
     fLongWords.Clear();
@@ -710,7 +710,7 @@ void TDevodoreTree::CacheWord(Devodore_tree_rec* rec, const TWordKey& key) {
         // Grows with the types, never with the tokens. Filled up to three
         // quarters before it doubles: a word found again still takes about
         // two looks, and the table of each counting thread stays smaller.
-        std::vector<TCachedWord> old(std::max<std::size_t>(1024, fCache.size() * 2));
+        TWordTable old(std::max(fFirstTableEntries, fCache.size() * 2));
         old.swap(fCache);
         TableChanged();
         fCacheUsed = 0;

@@ -8,6 +8,7 @@
 #include "genpack1/Kdef.h"
 #include "genpack1/Pointer_utils.h"
 #include "lemmatiser/General_Trees.h"
+#include "platform/rtl/huge_page_blocks.h"
 
 #include <algorithm>
 #include <array>
@@ -372,6 +373,12 @@ public:
     // tree whose words are only gathered in order (a worker's) saves the
     // descent and a node per word type; one walked into rows must not.
     void OrderWordsOnlyWhenGathered() { fOutOfTreeAllowed = true; }
+    // The table of words starts at the size of one huge page, on it, rather
+    // than growing to it: for a tree that will count tens of thousands of
+    // types, of which the table then faults no smaller size in and gives
+    // none back (each given back stops every thread of the process to
+    // flush its address cache).
+    void StartWordTableOnHugePage() { fFirstTableEntries = kHugePageBytes / sizeof(TCachedWord); }
     // The run's text form from a text of the format given on: the list, the
     // tree and the holder turn to UTF-16 for good at the first UTF-16 text.
     void TurnToFormOf(TKNFileFormat NewFormat);
@@ -628,7 +635,11 @@ private:
     std::size_t fSlabUsed = 0;                 // records handed out of the last slab
     std::uint32_t fRecordsMade = 0;            // records handed out of all slabs
     Devodore_tree_rec* fFreeRecords = nullptr; // taken back, linked through w
-    std::vector<TCachedWord> fCache;           // open addressing, a power of two in size
+    // Open addressing, a power of two in size; a table of a huge page or
+    // more lies on huge pages, each word's look a random place in it.
+    using TWordTable = std::vector<TCachedWord, THugePageAllocator<TCachedWord>>;
+    TWordTable fCache;
+    std::size_t fFirstTableEntries = 1024;
     std::size_t fCacheUsed = 0;
     // The table's entries and its size less one, kept beside it: every word
     // asks for them three times, and the vector would divide its byte size

@@ -749,10 +749,15 @@ TEST_F(DevodoreTreeTest, WordsKeptOutOfTheTreeAreGatheredInTheTreesOrder) {
          {{TStep::text, many}, {TStep::clear, ""}, {TStep::text, many_again}}},
     };
     using TRows = std::vector<std::tuple<std::string, std::int32_t, std::int32_t>>;
-    const auto gathered = [this](const std::vector<std::pair<TStep, std::string>>& steps, bool out_of_tree) {
+    // A worker's tree with a large share of a run's texts starts its table
+    // of words on a huge page.
+    enum class TTree { holding_every_word, keeping_words_out, keeping_words_out_from_a_huge_table };
+    const auto gathered = [this](const std::vector<std::pair<TStep, std::string>>& steps, TTree kind) {
         StartRun();
-        if (out_of_tree)
+        if (kind != TTree::holding_every_word)
             tree->OrderWordsOnlyWhenGathered();
+        if (kind == TTree::keeping_words_out_from_a_huge_table)
+            tree->StartWordTableOnHugePage();
         std::int32_t fnum = 0;
         for (const auto& [step, words] : steps) {
             if (step == TStep::release) {
@@ -794,9 +799,10 @@ TEST_F(DevodoreTreeTest, WordsKeptOutOfTheTreeAreGatheredInTheTreesOrder) {
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const TRows in_tree = gathered(c.steps, false);
+        const TRows in_tree = gathered(c.steps, TTree::holding_every_word);
         ASSERT_GE(in_tree.size(), 5u);
-        EXPECT_EQ(gathered(c.steps, true), in_tree);
+        EXPECT_EQ(gathered(c.steps, TTree::keeping_words_out), in_tree);
+        EXPECT_EQ(gathered(c.steps, TTree::keeping_words_out_from_a_huge_table), in_tree);
     }
 }
 
