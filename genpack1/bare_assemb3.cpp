@@ -1097,8 +1097,10 @@ bool MiddleCharsInNumbers(bool spaces_allowed, const Ch* text, uint16_t* classes
     // The digits of 64 classes are found together and taken in turn. A mark
     // made a digit here is not among them, but as the mark of a number it
     // is followed by a digit, where no further mark is made.
+    // Most blocks hold no digit: they are passed over together, without
+    // their digits' bits being gathered.
     if (Has256BitVectors())
-        for (; from + 64 <= end; from += 64)
+        for (; (from = SkipSixtyFoursWithoutDigits(classes, from, end)) + 64 <= end; from += 64)
             for (uint64_t digits = DigitBitsOf64(classes + from); digits != 0; digits &= digits - 1)
                 after_digit(from + __builtin_ctzll(digits));
 #endif

@@ -121,19 +121,29 @@ bool IsQuestionOrExclamation(char16_t c) {
 }
 
 #if defined(__x86_64__)
+// The bytes among the 32 from `text` that can open a tag or end a sentence.
+__attribute__((target("avx2"))) inline uint32_t TagOrSentenceEndBitsOf32(const char* text) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text));
+    const __m256i hit = _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('<')),
+                                                        _mm256_cmpeq_epi8(v, _mm256_set1_epi8('.'))),
+                                        _mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('?')),
+                                                        _mm256_cmpeq_epi8(v, _mm256_set1_epi8('!'))));
+    return static_cast<uint32_t>(_mm256_movemask_epi8(hit));
+}
+
+// The same of `blocks` blocks of 64 bytes from `text`, a word of bits each.
+__attribute__((target("avx2"))) void TagOrSentenceEndBitsOf64s(const char* text, int32_t blocks,
+                                                               uint64_t* bits) {
+    for (int32_t b = 0; b < blocks; ++b, text += 64)
+        bits[b] = TagOrSentenceEndBitsOf32(text) | uint64_t{TagOrSentenceEndBitsOf32(text + 32)} << 32;
+}
+
 // The first of the four from i on, looked for 32 bytes at a time; -1, with
 // i where fewer than 32 bytes are left, when there is none before.
 __attribute__((target("avx2"))) int32_t TagOrSentenceEndBy32(const char* text, int32_t& i, int32_t n) {
-    const __m256i tag = _mm256_set1_epi8('<'), stop = _mm256_set1_epi8('.'), question = _mm256_set1_epi8('?'),
-                  exclamation = _mm256_set1_epi8('!');
-    for (; i + 32 <= n; i += 32) {
-        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + i));
-        const __m256i hit = _mm256_or_si256(
-            _mm256_or_si256(_mm256_cmpeq_epi8(v, tag), _mm256_cmpeq_epi8(v, stop)),
-            _mm256_or_si256(_mm256_cmpeq_epi8(v, question), _mm256_cmpeq_epi8(v, exclamation)));
-        if (const int mask = _mm256_movemask_epi8(hit); mask != 0)
-            return i + __builtin_ctz(static_cast<unsigned>(mask));
-    }
+    for (; i + 32 <= n; i += 32)
+        if (const uint32_t bits = TagOrSentenceEndBitsOf32(text + i); bits != 0)
+            return i + __builtin_ctz(bits);
     return -1;
 }
 #endif
@@ -190,6 +200,49 @@ int32_t NextTagOrSentenceEnd(const char16_t* text, int32_t i, int32_t n) {
     }
     return n;
 }
+
+// The tag openings and sentence end candidates of a one-byte text, taken in
+// order from positions that only grow. Candidates lie about a hundred bytes
+// apart in running text, and each found by a fresh search cost that search's
+// start and its end's mispredicted branch: the bits of 2 KB from a position
+// are found at once, without a branch, and the candidates are taken from them.
+class TOneByteTagsAndEnds {
+public:
+    TOneByteTagsAndEnds(const char* text, int32_t n) : fText(text), fN(n) {}
+    // The first at or after i, or n.
+    int32_t From(int32_t i) {
+#if defined(__x86_64__)
+        if (Has256BitVectors())
+            for (;;) {
+                if (i < fStart || i >= fStart + 64 * fBlocks) {
+                    if (i + 64 > fN)
+                        break;
+                    fStart = i;
+                    fBlocks = std::min<int32_t>(kBlocks, (fN - i) / 64);
+                    TagOrSentenceEndBitsOf64s(fText + i, fBlocks, fBits);
+                }
+                int32_t block = (i - fStart) / 64;
+                const int shift = (i - fStart) % 64;
+                for (uint64_t ahead = fBits[block] >> shift << shift;; ahead = fBits[block]) {
+                    if (ahead != 0)
+                        return fStart + 64 * block + __builtin_ctzll(ahead);
+                    if (++block == fBlocks)
+                        break;
+                }
+                i = fStart + 64 * fBlocks;
+            }
+#endif
+        return NextTagOrSentenceEnd(fText, i, fN);
+    }
+
+private:
+    static constexpr int32_t kBlocks = 32;
+    const char* fText;
+    int32_t fN;
+    // The bits of [fStart, fStart + 64 * fBlocks), a word for each 64 bytes.
+    int32_t fStart = 0, fBlocks = 0;
+    uint64_t fBits[kBlocks];
+};
 
 // Character classes of the text itself, so that what earlier passes wrote
 // into the kinds does not hide a letter.
@@ -642,7 +695,14 @@ int32_t TTextTagHandler::SentenceEnds(const C* text, uint16_t* kinds, int32_t n,
         return j + 1;
     };
     int32_t count = 0;
-    for (int32_t i = 0; (i = NextTagOrSentenceEnd(text, i, n)) < n;) {
+    [[maybe_unused]] TOneByteTagsAndEnds one_byte(reinterpret_cast<const char*>(text), n);
+    const auto next = [&](int32_t i) {
+        if constexpr (sizeof(C) == 1)
+            return one_byte.From(i);
+        else
+            return NextTagOrSentenceEnd(text, i, n);
+    };
+    for (int32_t i = 0; (i = next(i)) < n;) {
         const char16_t c = Unit(text, i);
         if (c == u'<') {
             i = past_tag(i);

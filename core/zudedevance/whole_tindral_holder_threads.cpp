@@ -289,18 +289,33 @@ bool T_WholeTindralHolder::SearchedTextsOnThreads(TKNFileDetails& DataToProcess,
                                                   bool precomposed, std::int32_t threads,
                                                   std::int32_t& unreadable) {
     const std::int32_t texts = DataToProcess.FileCount();
-    std::vector<TChosenFileDetailsFullRec> details(static_cast<std::size_t>(texts));
-    for (std::int32_t i = 0; i < texts; ++i) {
-        TChosenFileDetailsFullRec& d = details[static_cast<std::size_t>(i)];
-        // The reader looks at each text's file as it opens it.
-        d = DataToProcess.GetFullFileDetails(i, false);
-        d.Path = DataToProcess.FullFilename(i);
-        // A text read from a jump place goes in turn.
-        if (const auto* jumps = static_cast<const T1LongintList*>(d.jump_to);
+    // A text read from a jump place goes in turn.
+    for (std::int32_t i = 0; i < texts; ++i)
+        if (const auto* jumps =
+                static_cast<const T1LongintList*>(DataToProcess.GetFullFileDetails(i, false).jump_to);
             jumps != nullptr && jumps->Count() > 0)
             return SearchedTextsInTurn(DataToProcess, items, type_of_list, 0, engine, progress, precomposed,
                                        unreadable);
-    }
+    // The details of the texts that may be handed out, read from the choice
+    // on this thread only as they come within reach: a table of every text's
+    // details and full name would take some 3 MB over 10,000 texts, most of
+    // it new pages. Text i + ahead is handed out only once text i is taken,
+    // so it takes the place of text i - 1, which is done with.
+    const std::int32_t ahead = kTextsAheadPerWorker * threads;
+    std::vector<TChosenFileDetailsFullRec> details(static_cast<std::size_t>(std::min(texts, ahead + 1)));
+    const auto details_of = [&](std::int32_t i) -> TChosenFileDetailsFullRec& {
+        return details[static_cast<std::size_t>(i) % details.size()];
+    };
+    const auto read_details = [&](std::int32_t i) {
+        if (i >= texts)
+            return;
+        TChosenFileDetailsFullRec& d = details_of(i);
+        // The reader looks at each text's file as it opens it.
+        d = DataToProcess.GetFullFileDetails(i, false);
+        d.Path = DataToProcess.FullFilename(i);
+    };
+    for (std::int32_t i = 0; i < ahead; ++i)
+        read_details(i);
     fLastRunThreads = threads;
     // Loaded here, once: the reader loads the entities at the first HTML text.
     if (Global_EntityRecList().Count() == 0)
@@ -339,13 +354,12 @@ bool T_WholeTindralHolder::SearchedTextsOnThreads(TKNFileDetails& DataToProcess,
     // The texts handed out to the workers and their outcomes, shared
     // between the threads; the run's state as the last text taken left
     // it, read when a text is handed out.
-    TTextsInTurn<TTextOutcome> turns(texts, kTextsAheadPerWorker * threads,
-                                     kTextsPerWakeUpPerWorker * threads);
+    TTextsInTurn<TTextOutcome> turns(texts, ahead, kTextsPerWakeUpPerWorker * threads);
     TRunState state = CurrentRunState();
     // Outcomes taken, for the workers to fill again; under the turns' lock.
     // No more are ever out than the texts ahead and the one being taken.
     std::vector<std::unique_ptr<TTextOutcome>> spares;
-    spares.reserve(static_cast<std::size_t>(kTextsAheadPerWorker * threads + 1));
+    spares.reserve(static_cast<std::size_t>(ahead + 1));
 
     auto work = [&](TSearchWorker& w) {
         InstallThreadSignalStack();
@@ -380,7 +394,7 @@ bool T_WholeTindralHolder::SearchedTextsOnThreads(TKNFileDetails& DataToProcess,
             h.ftextsettings.Tindral_tag_Handling.treatment = start.treatment;
             w.duds.clear();
             TChosenFileDetailsFullRec& d = outcome->details;
-            d = details[static_cast<std::size_t>(i)];
+            d = details_of(i);
             try {
                 outcome->result = h.ReadOneText(i, w.tags.get(), *w.search, w.context.get(),
                                                 w.exclusion.get(), w.tag_context.get(), *w.engine, nullptr, d,
@@ -438,7 +452,7 @@ bool T_WholeTindralHolder::SearchedTextsOnThreads(TKNFileDetails& DataToProcess,
             continue;
         }
         TKorvaneholder::filechanges = T1ChosenFileAlteredFields{};
-        TChosenFileDetailsFullRec& d = details[static_cast<std::size_t>(i)];
+        TChosenFileDetailsFullRec& d = details_of(i);
         if (ShowProgressNOutOfandMessageProc)
             HandleScriptProgress(i + 1, texts);
         StartOneText(i, texts, d.Path);
@@ -460,6 +474,8 @@ bool T_WholeTindralHolder::SearchedTextsOnThreads(TKNFileDetails& DataToProcess,
                               lines_before);
         }
         outcome->LetGoOfLargeRoom();
+        // Written before the room is made, which hands it to the workers.
+        read_details(i + ahead);
         turns.Taken(i, [&] {
             state = CurrentRunState();
             if (spares.size() < spares.capacity())

@@ -191,6 +191,33 @@ TEST_F(TagHandlerTest, SentenceEndsAreFoundWhereTheNextLetterIsNotLowerCase) {
         }
 }
 
+// Long one-byte texts are looked through in stretches of some kilobytes:
+// ends, tags holding stops and long runs without either fall at every
+// place of a stretch's borders, and each text is marked as its two-byte
+// form is, with three ends to a sentence group.
+TEST_F(TagHandlerTest, SentenceEndsOfALongOneByteTextAreThoseOfItsTwoByteForm) {
+    for (int32_t run = 1980; run <= 2130; run += 3) {
+        std::string text;
+        int32_t groups = 0;
+        for (int32_t k = 0; k < 40; ++k, ++groups) {
+            text += std::string(size_t(k % 7), ' ') + "Go. Next <a.b.c> it. etc. and Why? Yes! ";
+            if (k % 9 == 4)
+                text += "<" + std::string(size_t(20 + k % 5), '.') + "> ";
+            if (k % 13 == 6)
+                text += std::string(size_t(run + k), 'X') + " ";
+        }
+        std::vector<uint16_t> kinds(text.size(), 0);
+        EXPECT_EQ(handler.AutoMarkSentenceEnds(text.data(), kinds.data(), int32_t(text.size()), 30, false),
+                  3 * groups)
+            << run;
+        Buffer wide(std::u16string(text.begin(), text.end()));
+        const Buffer before = wide;
+        handler.AutoMarkSentenceEnds(wide.text.data(), wide.kinds.data(), wide.n(), 30, true);
+        for (size_t i = 0; i < text.size(); ++i)
+            ASSERT_EQ(kinds[i] == 0x880F, wide.kinds[i] != before.kinds[i]) << run << " at " << i;
+    }
+}
+
 TEST_F(TagHandlerTest, SentenceEndsInOneByteText) {
     std::string text = "Stop! Go. on";
     std::vector<uint16_t> kinds(text.size(), 0);
