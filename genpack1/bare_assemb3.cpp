@@ -46,16 +46,31 @@ int32_t ScanForInt(int32_t value, const int32_t* array, int32_t count) {
 // The buffer search
 
 #if defined(__x86_64__)
+namespace {
+// The bytes among the 32 from `at` that are those of wa or of wb, all ones.
+__attribute__((target("avx2"))) inline __m256i EitherByteOf32(const char* at, __m256i wa, __m256i wb) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+    return _mm256_or_si256(_mm256_cmpeq_epi8(v, wa), _mm256_cmpeq_epi8(v, wb));
+}
+} // namespace
+
 __attribute__((target("avx2"))) int32_t FindEitherByteBy32(const char* text, char a, char b, int32_t& from,
                                                            int32_t end) {
     const __m256i wa = _mm256_set1_epi8(a), wb = _mm256_set1_epi8(b);
-    for (; from + 32 <= end; from += 32) {
-        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + from));
-        if (const int mask =
-                _mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi8(v, wa), _mm256_cmpeq_epi8(v, wb)));
-            mask != 0)
-            return from + __builtin_ctz(static_cast<unsigned>(mask));
+    // The byte sought is mostly rare or absent: 64 bytes are looked at
+    // before each test, which halves the loop's branches and counting.
+    for (; from + 64 <= end; from += 64) {
+        const __m256i low = EitherByteOf32(text + from, wa, wb),
+                      high = EitherByteOf32(text + from + 32, wa, wb);
+        if (const __m256i any = _mm256_or_si256(low, high); !_mm256_testz_si256(any, any)) {
+            const uint64_t bits = static_cast<uint32_t>(_mm256_movemask_epi8(low)) |
+                                  uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(high))} << 32;
+            return from + __builtin_ctzll(bits);
+        }
     }
+    for (; from + 32 <= end; from += 32)
+        if (const int mask = _mm256_movemask_epi8(EitherByteOf32(text + from, wa, wb)); mask != 0)
+            return from + __builtin_ctz(static_cast<unsigned>(mask));
     return -1;
 }
 #else
