@@ -25,6 +25,7 @@
 #include "genpack1/ZivUdaVu.h"
 #include "genpack1/logging_utilities.h"
 #include "genpack1/my_ruZadav.h"
+#include "platform/rtl/mapped_allocator.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/win/signal_stack.h"
 #include "sharedbuf/sharedbuf_accessors.h"
@@ -289,7 +290,11 @@ bool T_WholeTindralHolder::SearchedTextsOnThreads(TKNFileDetails& DataToProcess,
                                                   bool precomposed, std::int32_t threads,
                                                   std::int32_t& unreadable) {
     const std::int32_t texts = DataToProcess.FileCount();
-    std::vector<TChosenFileDetailsFullRec> details(static_cast<std::size_t>(texts));
+    // Mapped on its own for many texts: freed from the heap, a block that
+    // large would keep the counting threads' heaps from giving back their
+    // tops (see TMappedAllocator).
+    std::vector<TChosenFileDetailsFullRec, TMappedAllocator<TChosenFileDetailsFullRec>> details(
+        static_cast<std::size_t>(texts));
     for (std::int32_t i = 0; i < texts; ++i) {
         TChosenFileDetailsFullRec& d = details[static_cast<std::size_t>(i)];
         // The reader looks at each text's file as it opens it.
