@@ -70,6 +70,9 @@ bool WriteTextInListWidth(TStream& stream, const void* p, bool wide, const TKNSi
 // ===========================================================================
 // The row
 
+// A long run makes a row for each of hundreds of thousands of clusters.
+static_assert(sizeof(TZudedevanceClusterEntry) <= 56);
+
 TZudedevanceClusterEntry::TZudedevanceClusterEntry(TZudedevanceClusterList* AParent)
     : TKNBaseListObject(AParent, AParent ? AParent->Patroa : nullptr),
       texts_wide_(AParent && AParent->IsTextFormatUnicode()) {}
@@ -153,7 +156,7 @@ bool TZudedevanceClusterEntry::SaveToStream(TStream& stream) {
         const bool frequency = stream.WriteWhole(data.frequency);
         WriteTextInListWidth(stream, data.line, Wide(), List());
         const bool length = stream.WriteWhole(data.cluster_length);
-        WriteAString(stream, data.related_line);
+        WriteAString(stream, data.related_line.Text());
         return frequency && length;
     } catch (const std::exception&) {
         return false;
@@ -250,7 +253,7 @@ TGrid_data_rec TZudedevanceClusterList::DrawgridDataRec(std::int32_t ACurrentCol
     if (column == 1)
         cell.word_details[dgso_main] = e->Text();
     else if (column == 5)
-        cell.word_details[dgso_main] = e->data.related_line;
+        cell.word_details[dgso_main] = e->data.related_line.Text();
     else if (column == PredefinedSetColumnNumber() || IsASetColumnColumn(column))
         cell.word_details[dgso_main] = e->GetCategory(column).s;
     return cell;
@@ -318,7 +321,7 @@ void TZudedevanceClusterList::SetBase(TKNBaseListObject* P, TSortLevel level) {
     auto* row = static_cast<TZudedevanceClusterEntry*>(P);
     base_compare_pointer = row->data.line;
     base_compare_int = row->data.frequency;
-    base_compare_string = row->data.related_line;
+    base_compare_string = row->data.related_line.Text();
     switch (KNSortSettings.sort_ints[level]) {
     case cluster_sort_category: {
         const TStringTrueColumnAndColourRec category = row->GetCategory(true_current_sort_column);
@@ -359,7 +362,7 @@ std::int32_t TZudedevanceClusterList::CompareWords(void* row) {
 }
 
 std::int32_t TZudedevanceClusterList::CompareRelated(void* row) {
-    return BaseStringComparison(static_cast<TZudedevanceClusterEntry*>(row)->data.related_line);
+    return BaseStringComparison(static_cast<TZudedevanceClusterEntry*>(row)->data.related_line.Text());
 }
 
 std::int32_t TZudedevanceClusterList::ComparePosOfRow(TKNBaseListObject* row, bool at_start, bool at_end,
