@@ -83,8 +83,24 @@ TZudedevanceClusterEntry::TZudedevanceClusterEntry(TZudedevanceClusterList* APar
       texts_wide_(AParent && AParent->IsTextFormatUnicode()) {}
 
 TZudedevanceClusterEntry::~TZudedevanceClusterEntry() {
-    if (data.line)
-        Global_DeleteFuncts[Wide() ? 1 : 0](data.line);
+    FreeLineText(data.line, Wide());
+}
+
+void* TZudedevanceClusterEntry::operator new(std::size_t bytes) {
+    return ::operator new(bytes);
+}
+
+void* TZudedevanceClusterEntry::operator new(std::size_t bytes, TZudedevanceLineStore& store) {
+    return store.RoomOrHeap(bytes, alignof(TZudedevanceClusterEntry));
+}
+
+void TZudedevanceClusterEntry::operator delete(void* row) {
+    TZudedevanceLineStore::FreeObject(row);
+}
+
+// Only when the row's making fails in the store's room.
+void TZudedevanceClusterEntry::operator delete(void* row, TZudedevanceLineStore&) {
+    TZudedevanceClusterEntry::operator delete(row);
 }
 
 TZudedevanceClusterList* TZudedevanceClusterEntry::List() const {
@@ -97,8 +113,7 @@ bool TZudedevanceClusterEntry::Wide() const {
 
 void TZudedevanceClusterEntry::ZeroTheDataRec() {
     TKNBaseListObject::ZeroTheDataRec();
-    if (data.line)
-        Global_DeleteFuncts[Wide() ? 1 : 0](data.line);
+    FreeLineText(data.line, Wide());
     data = TClusterEntryRec{};
 }
 
@@ -122,8 +137,7 @@ void TZudedevanceClusterEntry::SetAWordAsString(std::int32_t, std::int32_t colum
     if (column != 1 || !List())
         return;
     void* made = List()->NewText(text);
-    if (data.line)
-        Global_DeleteFuncts[Wide() ? 1 : 0](data.line);
+    FreeLineText(data.line, Wide());
     data.line = made;
     texts_wide_ = List()->IsTextFormatUnicode();
 }
@@ -888,6 +902,23 @@ std::shared_ptr<TCountedClusters> CountZudedevanceClusters(TZudedevanceList& lin
     return counter;
 }
 
+namespace {
+
+// The text, made on the heap in the width given, moved into the store; left
+// on the heap when the store cannot take it.
+void* KeptInStore(TZudedevanceLineStore& store, void* text, bool wide) {
+    if (text == nullptr)
+        return nullptr;
+    const std::size_t units = static_cast<std::size_t>(Global_LengthFuncts[wide ? 1 : 0](text)) + 1;
+    void* kept = store.Kept(text, units * (wide ? 2 : 1));
+    if (kept == nullptr)
+        return text;
+    FreeLineText(text, wide);
+    return kept;
+}
+
+} // namespace
+
 TClusterComputationResult ComputeZudedevanceClusters(TZudedevanceList& lines,
                                                      TZudedevanceClusterList& clusters,
                                                      const TConcSettingsRec32& settings,
@@ -917,6 +948,10 @@ TClusterComputationResult ComputeZudedevanceClusters(TZudedevanceList& lines,
     if (settings.cluster_n_min != settings.cluster_n_max)
         related = FindRelatedClusters(found);
 
+    // The rows and their texts stand side by side in a store of their own,
+    // which lets go of its last block's free pages as the rows are made.
+    TZudedevanceLineStore store;
+    const bool wide = clusters.IsTextFormatUnicode();
     UnicodeString text;
     for (std::size_t k = 0; k < found.clusters.size(); ++k) {
         const TFoundCluster& f = found.clusters[k];
@@ -924,10 +959,10 @@ TClusterComputationResult ComputeZudedevanceClusters(TZudedevanceList& lines,
         rec.frequency = f.counts.frequency;
         rec.cluster_length = f.counts.cluster_length;
         text.assign(found.Text(f));
-        rec.line = clusters.NewText(text);
+        rec.line = KeptInStore(store, clusters.NewText(text), wide);
         if (k < related.size())
             rec.related_line = std::move(related[k]);
-        clusters.Add(new TZudedevanceClusterEntry(&clusters, rec));
+        clusters.Add(new (store) TZudedevanceClusterEntry(&clusters, rec));
     }
     clusters.ListModified.Include(mod_computation);
     clusters.ReportProgressShortMessage(UnicodeString());

@@ -95,6 +95,14 @@ public:
     TZudedevanceClusterEntry(TZudedevanceClusterList* AParent, const TClusterEntryRec& rec);
     ~TZudedevanceClusterEntry() override;
 
+    // A computed row stands in a line store beside the others (a long run
+    // makes hundreds of thousands), a row made for reading on the heap;
+    // either goes back where it came from.
+    static void* operator new(std::size_t bytes);
+    static void* operator new(std::size_t bytes, TZudedevanceLineStore& store);
+    static void operator delete(void* row);
+    static void operator delete(void* row, TZudedevanceLineStore& store);
+
     void ZeroTheDataRec() override;
     TNumberDisplayAndSinglesRec GetAValueAsSingle(std::int32_t row, std::int32_t column) override;
     // Column 1 the cluster text; others as the base gives.

@@ -263,6 +263,17 @@ bool TZudedevanceLineStore::Release(const void* line) {
     return true;
 }
 
+void* TZudedevanceLineStore::RoomOrHeap(std::size_t bytes, std::size_t align) {
+    if (void* room = Room(bytes, align))
+        return room;
+    return ::operator new(bytes);
+}
+
+void TZudedevanceLineStore::FreeObject(void* object) {
+    if (!Release(object))
+        ::operator delete(object);
+}
+
 std::size_t TZudedevanceLineStore::BlocksInUse() {
     return blocks_in_use.load(std::memory_order_relaxed);
 }
