@@ -951,6 +951,7 @@ TClusterComputationResult ComputeZudedevanceClusters(TZudedevanceList& lines,
     // The rows and their texts stand side by side in a store of their own,
     // which lets go of its last block's free pages as the rows are made.
     TZudedevanceLineStore store;
+    clusters.SetCapacity(static_cast<std::int32_t>(found.clusters.size()));
     const bool wide = clusters.IsTextFormatUnicode();
     UnicodeString text;
     for (std::size_t k = 0; k < found.clusters.size(); ++k) {
