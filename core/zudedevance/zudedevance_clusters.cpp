@@ -19,9 +19,12 @@
 #include "suite/Base_headingsu.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <future>
+#include <limits>
+#include <new>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -402,11 +405,14 @@ struct TCountedCluster {
     std::int32_t words = 0;
 };
 
+// 20 bytes: a long run names hundreds of thousands of clusters, which stand
+// beside their rows until the last row is made.
 struct TFoundCluster {
-    std::size_t text_at = 0; // in the pool of TFoundClusters
-    std::size_t text_length = 0;
+    std::uint32_t text_at = 0; // in the pool of TFoundClusters
+    std::uint32_t text_length = 0;
     TCountedCluster counts;
 };
+static_assert(sizeof(TFoundCluster) == 20);
 
 // The clusters named, with their texts one after another in one pool: a
 // long run names hundreds of thousands, and a text of its own each cost a
@@ -516,6 +522,10 @@ public:
             ++to_name;
             characters += TextLength(slot.key, parts);
         });
+        // A pool past the places a cluster can name fails as a pool too
+        // large for memory would.
+        if (characters > std::numeric_limits<std::uint32_t>::max())
+            throw std::bad_alloc();
         found.clusters.reserve(to_name);
         found.texts.reserve(characters);
         clusters_.ForEach([&](const TKeyCountTable::TSlot& slot) {
@@ -523,7 +533,7 @@ public:
                 return;
             parts.clear();
             PartsOf(slot.key, parts);
-            const std::size_t at = found.texts.size();
+            const auto at = static_cast<std::uint32_t>(found.texts.size());
             for (std::size_t k = 0; k < parts.size(); ++k) {
                 if (k > 0)
                     found.texts += u' ';
@@ -532,7 +542,7 @@ public:
             const TFirstMet& first = firsts_[slot.number];
             found.clusters.push_back(
                 TFoundCluster{at,
-                              found.texts.size() - at,
+                              static_cast<std::uint32_t>(found.texts.size() - at),
                               {static_cast<std::int32_t>(slot.count), first.cluster_length, first.words}});
         });
         std::sort(found.clusters.begin(), found.clusters.end(),
