@@ -1,8 +1,8 @@
 // An allocator for large arrays that grow and are freed whole: the slots
 // of a hash index, the clusters met in a counting, the row pointers of a
-// long list. An array of a megabyte or more is mapped from the system on its
-// own and unmapped when freed, so that its pages go back at once; a smaller
-// one comes from the heap.
+// long list. An array of 128 KB or more (the least glibc's heap maps itself)
+// is mapped from the system on its own and unmapped when freed, so that its
+// pages go back at once; a smaller one comes from the heap.
 //
 // glibc's heap maps a large block itself too, but the first time such a
 // block is freed it raises the size from which it maps, and twice that the
@@ -22,8 +22,9 @@ namespace kn {
 
 template <class T> struct TMappedAllocator {
     using value_type = T;
-    // Below this many bytes a table comes from the heap.
-    static constexpr std::size_t kLeastMappedBytes = std::size_t{1} << 20;
+    // Below this many bytes a table comes from the heap, which would not
+    // map it either.
+    static constexpr std::size_t kLeastMappedBytes = std::size_t{128} << 10;
 
     TMappedAllocator() = default;
     template <class U> TMappedAllocator(const TMappedAllocator<U>&) noexcept {}
