@@ -609,7 +609,11 @@ void TCollocateTree::MergeFrom(TCollocateTree& later) {
 
 void TCollocateTree::Do_In_Order(const std::function<bool(const TCollocTreeRow&)>& wanted,
                                  const std::function<void(const TCollocTreeRow&)>& visit) const {
-    std::vector<TCollocTreeRow> in_order;
+    // Mapped on its own when large (see TMappedAllocator), and made at its
+    // greatest size at once: the analyses counting beside it give their
+    // heaps' pages back only while no large heap block has been freed.
+    std::vector<TCollocTreeRow, TMappedAllocator<TCollocTreeRow>> in_order;
+    in_order.reserve(count_);
     for (std::uint32_t n = 0; n < count_; ++n)
         if (TCollocTreeRow row = RowOf(Record(n)); wanted(row))
             in_order.push_back(row);

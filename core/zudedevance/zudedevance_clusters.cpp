@@ -690,7 +690,9 @@ constexpr std::int32_t kNoWord = -1;
 // The patterns' frequencies of each word by the cluster counter's number,
 // at each position L5 .. R5: a word's are side by side, so that a line's
 // counting touches one place a word rather than one a word and position.
-using TPatternCounts = std::vector<TFixedSortSpanIntegers>;
+// Mapped on its own when large (see TMappedAllocator): it grows by
+// doubling on the counting thread.
+using TPatternCounts = std::vector<TFixedSortSpanIntegers, TMappedAllocator<TFixedSortSpanIntegers>>;
 
 // Counts the words of positions L5 .. R5 of the line taken into the
 // patterns' count under the cluster counter's numbers: those of the
