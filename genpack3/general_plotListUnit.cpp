@@ -73,6 +73,10 @@ void TGeneralPlotDataList::Add(const TV2GeneralPlotDataRec& record) {
     contexts_.push_back(record.context_string);
 }
 
+void TGeneralPlotDataList::ReservePositions(std::size_t points) {
+    positions_.reserve(points);
+}
+
 TV2GeneralPlotDataRec TGeneralPlotDataList::GetAPlot(std::int32_t n) const {
     if (n < 0 || n >= Count())
         return {};
@@ -95,7 +99,10 @@ void TGeneralPlotDataList::SortByPosition() {
         return a < b;
     };
     if (contexts_.empty()) {
-        std::stable_sort(positions_.begin(), positions_.end(), earlier);
+        // Without contexts equal positions cannot be told apart: an
+        // unstable sort gives the same list and needs no room beside it
+        // (a stable one takes half the list's size again).
+        std::sort(positions_.begin(), positions_.end(), earlier);
         return;
     }
     std::vector<std::size_t> order(positions_.size());

@@ -8,6 +8,7 @@
 #include "platform/rtl/classes.h"
 #include "platform/rtl/ustring.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -36,11 +37,15 @@ public:
     void Clear();
     std::int32_t Count() const { return static_cast<std::int32_t>(positions_.size()); }
     void Add(const TV2GeneralPlotDataRec& record);
+    // Room for `points` positions in all, so that a list whose points are
+    // counted first is made at its size instead of grown by doubling.
+    void ReservePositions(std::size_t points);
     // A copy of record n; all zero outside the list.
     TV2GeneralPlotDataRec GetAPlot(std::int32_t n) const;
     std::uint32_t FirstPlot() const;
     std::uint32_t LastPlot() const;
-    // Ascending by position; yields on every comparison.
+    // Ascending by position (in place: points of one position are alike
+    // without contexts); yields on every comparison.
     void SortByPosition();
     // Maths_routines.DispersionValue of the hits per division; a position at
     // or beyond range_of_words counts in none. Raises for 0 divisions.

@@ -443,8 +443,14 @@ void TKNBaseDataClass::SetCapacity(std::int32_t n) {
     if (n < fCount || n > kMaxListCapacity)
         throw EListError(Format(u"NewCapacity %d", {n}));
     if (n != FCapacity) {
-        CurrentList.resize(static_cast<std::size_t>(n), nullptr);
-        CurrentList.shrink_to_fit();
+        // Made at its new size at once: a resize past the capacity would
+        // double it first and then copy it again to fit.
+        decltype(CurrentList) resized;
+        resized.reserve(static_cast<std::size_t>(n));
+        const auto kept = CurrentList.begin() + std::min(static_cast<std::size_t>(n), CurrentList.size());
+        resized.assign(CurrentList.begin(), kept);
+        resized.resize(static_cast<std::size_t>(n), nullptr);
+        CurrentList.swap(resized);
         FCapacity = n;
     }
 }

@@ -16,6 +16,7 @@
 #include "genpack3/work_KN_base_runs.h"
 #include "genpack3/work_base_elements.h"
 #include "platform/rtl/classes.h"
+#include "platform/rtl/mapped_allocator.h"
 #include "platform/rtl/ustring.h"
 #include "platform/ui/grid_types.h"
 
@@ -803,7 +804,8 @@ private:
     std::int32_t FCapacity = 0;
     std::int32_t fCount = 0;
     std::int32_t fSignature = 0;
-    std::vector<TKNBaseListObject*> CurrentList;
+    // A long list's pointers are mapped on their own (see TMappedAllocator).
+    std::vector<TKNBaseListObject*, TMappedAllocator<TKNBaseListObject*>> CurrentList;
     TKNAction fListBusy = no_action;
     TKorvaneList fList_type;
     TGrid_alternatives BaseGridKind;

@@ -31,6 +31,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <future>
@@ -366,8 +367,9 @@ bool TCollocateEntry::SaveToStream(TStream& stream) {
 // ===========================================================================
 // The counting tree
 
-TCollocateTree::TCollocateTree(bool merge_sws_for_collocs, std::int32_t positions)
-    : merge_(merge_sws_for_collocs), positions_(std::clamp(positions, 1, kCollocMaxFreqs)) {
+TCollocateTree::TCollocateTree(bool merge_sws_for_collocs, std::int32_t positions, bool texts_in_text_order)
+    : merge_(merge_sws_for_collocs), positions_(std::clamp(positions, 1, kCollocMaxFreqs)),
+      in_text_order_(texts_in_text_order) {
     TextNumber(u"");
 }
 
@@ -511,20 +513,23 @@ void TCollocateTree::CountWord(const TCollocTreeWord& word, std::uint32_t hash, 
         found->ignore_freq = word.ignore_freq;
     }
     ++Counts(*found)[static_cast<std::size_t>(word.index)];
-    found->textnumbers.Add(textnum);
+    found->textnumbers.Add(textnum, in_text_order_);
 }
 
 // Kept ascending: lines mostly come text by text, so a text already met is
 // usually the last one, and a frequent word met in thousands of texts is not
 // scanned once per line.
-void TTextsMet::Add(std::int32_t text) {
+void TTextsMet::Add(std::int32_t text, bool in_text_order) {
     if (!has_first_) {
         has_first_ = true;
         first_ = last_ = text;
         return;
     }
     if (last_ < text) {
-        others_.push_back(text);
+        if (in_text_order)
+            ++counted_;
+        else
+            others_.push_back(text);
         last_ = text;
         return;
     }
@@ -551,7 +556,7 @@ std::vector<std::int32_t> TTextsMet::All() const {
 
 // Later lines come from later texts, or from the last text here going on:
 // those are appended where they are, without a third list beside the two.
-void TTextsMet::Merge(const TTextsMet& later) {
+void TTextsMet::Merge(const TTextsMet& later, bool in_text_order) {
     if (!later.has_first_)
         return;
     if (!has_first_) {
@@ -559,8 +564,9 @@ void TTextsMet::Merge(const TTextsMet& later) {
         return;
     }
     if (last_ <= later.first_) {
-        Add(later.first_);
+        Add(later.first_, in_text_order);
         others_.insert(others_.end(), later.others_.begin(), later.others_.end());
+        counted_ += later.counted_;
         last_ = later.last_;
         return;
     }
@@ -596,14 +602,18 @@ void TCollocateTree::MergeFrom(TCollocateTree& later) {
         const std::span<std::int32_t> more = later.Counts(from);
         for (std::size_t k = 0; k < counts.size(); ++k)
             counts[k] += more[k];
-        into->textnumbers.Merge(from.textnumbers);
+        into->textnumbers.Merge(from.textnumbers, in_text_order_);
     }
     later.Clear();
 }
 
 void TCollocateTree::Do_In_Order(const std::function<bool(const TCollocTreeRow&)>& wanted,
                                  const std::function<void(const TCollocTreeRow&)>& visit) const {
-    std::vector<TCollocTreeRow> in_order;
+    // Mapped on its own when large (see TMappedAllocator), and made at its
+    // greatest size at once: the analyses counting beside it give their
+    // heaps' pages back only while no large heap block has been freed.
+    std::vector<TCollocTreeRow, TMappedAllocator<TCollocTreeRow>> in_order;
+    in_order.reserve(count_);
     for (std::uint32_t n = 0; n < count_; ++n)
         if (TCollocTreeRow row = RowOf(Record(n)); wanted(row))
             in_order.push_back(row);
@@ -1365,6 +1375,21 @@ struct TLineCounter {
     std::vector<std::pair<std::size_t, std::size_t>> word_places{};
 };
 
+// Whether the lines to count come in ascending order of their texts, as a
+// search leaves them (a sort may have put them in any order since).
+bool LinesInTextOrder(TZudedevanceList& lines) {
+    std::int32_t last = INT32_MIN;
+    for (std::int32_t i = 0; i < lines.Count(); ++i) {
+        const TZudedevanceEntry* entry = lines.Entry(i);
+        if (entry == nullptr || entry->IsDeleted())
+            continue;
+        if (entry->fData.filenum_1_based_original < last)
+            return false;
+        last = entry->fData.filenum_1_based_original;
+    }
+    return true;
+}
+
 // Counts the lines in `workers` parts on threads of their own, the first
 // into `tree`, and joins the parts' counts into it in line order. This
 // thread yields while it waits.
@@ -1379,8 +1404,8 @@ void CountCollocatesOnThreads(TZudedevanceList& lines, TCollocateList& collocate
     for (std::int32_t w = 0; w < workers; ++w) {
         TCollocateTree* part_tree = &tree;
         if (w > 0) {
-            later_trees.push_back(
-                std::make_unique<TCollocateTree>(tree.merge_sws_for_collocs(), tree.positions()));
+            later_trees.push_back(std::make_unique<TCollocateTree>(
+                tree.merge_sws_for_collocs(), tree.positions(), tree.texts_in_text_order()));
             part_tree = later_trees.back().get();
             part_tree->Seed_Tree();
         }
@@ -1439,7 +1464,7 @@ bool ComputeCollocatesOfLines(TZudedevanceList& lines, TCollocateList& collocate
     const std::int32_t rightmost = collocates.setting_of_spans.rightmost;
     const bool uses_lemmas = holder && holder->UsesLemmaList();
     const bool merge = settings.merge_sws_for_collocs || uses_lemmas;
-    TCollocateTree tree(merge, rightmost - leftmost + 1);
+    TCollocateTree tree(merge, rightmost - leftmost + 1, LinesInTextOrder(lines));
     tree.Seed_Tree();
     const std::uint32_t lcid =
         collocates.Patroa ? collocates.Patroa->LCID() : text_settings.language_info.lcid;

@@ -137,12 +137,18 @@ private:
 // are met in one text only, which is kept in place: only a second text
 // makes a vector. The last text is kept in place too, so that a word met
 // again in the text it was last met in reads nothing beyond its record.
+//
+// Lines that come text by text (as a search leaves them) bring each
+// collocate's texts in ascending order: `in_text_order` then counts a text
+// after the last one without listing it, so that a frequent word met in
+// thousands of texts keeps no list at all. Every Add and Merge of one set
+// is in text order, or none is.
 class TTextsMet {
 public:
-    std::size_t size() const { return has_first_ ? 1 + others_.size() : 0; }
-    void Add(std::int32_t text);
+    std::size_t size() const { return has_first_ ? 1 + others_.size() + counted_ : 0; }
+    void Add(std::int32_t text, bool in_text_order);
     // Adds the texts met over later lines.
-    void Merge(const TTextsMet& later);
+    void Merge(const TTextsMet& later, bool in_text_order);
 
 private:
     std::vector<std::int32_t> All() const;
@@ -151,6 +157,8 @@ private:
     std::int32_t first_ = 0;           // the lowest text
     std::int32_t last_ = 0;            // the highest text
     bool has_first_ = false;
+    // The texts after the first met in text order: counted, not listed.
+    std::uint32_t counted_ = 0;
 };
 
 // One collocate as counted, as its row is made from it. The texts are
@@ -202,7 +210,9 @@ struct TCollocTreeWord {
 // insertion of every word it meets.
 class TCollocateTree {
 public:
-    TCollocateTree(bool merge_sws_for_collocs, std::int32_t positions);
+    // `texts_in_text_order`: every line counted comes in ascending order of
+    // its text (see TTextsMet).
+    TCollocateTree(bool merge_sws_for_collocs, std::int32_t positions, bool texts_in_text_order);
     TCollocateTree(const TCollocateTree&) = delete;
     TCollocateTree& operator=(const TCollocateTree&) = delete;
 
@@ -226,6 +236,7 @@ public:
     std::int32_t counter() const { return static_cast<std::int32_t>(count_); }
     bool merge_sws_for_collocs() const { return merge_; }
     std::int32_t positions() const { return positions_; }
+    bool texts_in_text_order() const { return in_text_order_; }
 
 private:
     // The counts of a record sit in the record itself when the span is as
@@ -300,6 +311,7 @@ private:
 
     bool merge_;
     std::int32_t positions_;
+    bool in_text_order_;
     // The records by number, in the order first met.
     std::vector<std::unique_ptr<TRecord[]>> blocks_;
     std::uint32_t count_ = 0;

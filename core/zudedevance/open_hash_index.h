@@ -5,7 +5,7 @@
 // key and without chasing a list of nodes, and is freed in one piece.
 #pragma once
 
-#include "core/zudedevance/mapped_allocator.h"
+#include "platform/rtl/mapped_allocator.h"
 
 #include <algorithm>
 #include <bit>

@@ -511,6 +511,9 @@ bool T_WholeTindralHolder::MakeZudedevance(TKNFileDetails& DataToProcess, TSearc
                                         *engine, aTindralShowIndividualProgress, precomposed, unreadable);
     // 8.
     engine.reset();
+    // Every row is in: the list's room for more rows goes (it grows by a
+    // quarter at a time, a fifth of a long list's pointers).
+    fZudedevanceList->SetCapacity(fZudedevanceList->Count());
     // A long search leaves freed blocks in the heap of each worker thread
     // (the rows it handed on, the cutter's buffers; the lines live in the
     // list's line store): their pages go back to the system.

@@ -19,9 +19,12 @@
 #include "suite/Base_headingsu.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <future>
+#include <limits>
+#include <new>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -70,6 +73,9 @@ bool WriteTextInListWidth(TStream& stream, const void* p, bool wide, const TKNSi
 // ===========================================================================
 // The row
 
+// A long run makes a row for each of hundreds of thousands of clusters.
+static_assert(sizeof(TZudedevanceClusterEntry) <= 56);
+
 TZudedevanceClusterEntry::TZudedevanceClusterEntry(TZudedevanceClusterList* AParent)
     : TKNBaseListObject(AParent, AParent ? AParent->Patroa : nullptr),
       texts_wide_(AParent && AParent->IsTextFormatUnicode()) {}
@@ -80,8 +86,24 @@ TZudedevanceClusterEntry::TZudedevanceClusterEntry(TZudedevanceClusterList* APar
       texts_wide_(AParent && AParent->IsTextFormatUnicode()) {}
 
 TZudedevanceClusterEntry::~TZudedevanceClusterEntry() {
-    if (data.line)
-        Global_DeleteFuncts[Wide() ? 1 : 0](data.line);
+    FreeLineText(data.line, Wide());
+}
+
+void* TZudedevanceClusterEntry::operator new(std::size_t bytes) {
+    return ::operator new(bytes);
+}
+
+void* TZudedevanceClusterEntry::operator new(std::size_t bytes, TZudedevanceLineStore& store) {
+    return store.RoomOrHeap(bytes, alignof(TZudedevanceClusterEntry));
+}
+
+void TZudedevanceClusterEntry::operator delete(void* row) {
+    TZudedevanceLineStore::FreeObject(row);
+}
+
+// Only when the row's making fails in the store's room.
+void TZudedevanceClusterEntry::operator delete(void* row, TZudedevanceLineStore&) {
+    TZudedevanceClusterEntry::operator delete(row);
 }
 
 TZudedevanceClusterList* TZudedevanceClusterEntry::List() const {
@@ -94,8 +116,7 @@ bool TZudedevanceClusterEntry::Wide() const {
 
 void TZudedevanceClusterEntry::ZeroTheDataRec() {
     TKNBaseListObject::ZeroTheDataRec();
-    if (data.line)
-        Global_DeleteFuncts[Wide() ? 1 : 0](data.line);
+    FreeLineText(data.line, Wide());
     data = TClusterEntryRec{};
 }
 
@@ -119,8 +140,7 @@ void TZudedevanceClusterEntry::SetAWordAsString(std::int32_t, std::int32_t colum
     if (column != 1 || !List())
         return;
     void* made = List()->NewText(text);
-    if (data.line)
-        Global_DeleteFuncts[Wide() ? 1 : 0](data.line);
+    FreeLineText(data.line, Wide());
     data.line = made;
     texts_wide_ = List()->IsTextFormatUnicode();
 }
@@ -153,7 +173,7 @@ bool TZudedevanceClusterEntry::SaveToStream(TStream& stream) {
         const bool frequency = stream.WriteWhole(data.frequency);
         WriteTextInListWidth(stream, data.line, Wide(), List());
         const bool length = stream.WriteWhole(data.cluster_length);
-        WriteAString(stream, data.related_line);
+        WriteAString(stream, data.related_line.Text());
         return frequency && length;
     } catch (const std::exception&) {
         return false;
@@ -250,7 +270,7 @@ TGrid_data_rec TZudedevanceClusterList::DrawgridDataRec(std::int32_t ACurrentCol
     if (column == 1)
         cell.word_details[dgso_main] = e->Text();
     else if (column == 5)
-        cell.word_details[dgso_main] = e->data.related_line;
+        cell.word_details[dgso_main] = e->data.related_line.Text();
     else if (column == PredefinedSetColumnNumber() || IsASetColumnColumn(column))
         cell.word_details[dgso_main] = e->GetCategory(column).s;
     return cell;
@@ -318,7 +338,7 @@ void TZudedevanceClusterList::SetBase(TKNBaseListObject* P, TSortLevel level) {
     auto* row = static_cast<TZudedevanceClusterEntry*>(P);
     base_compare_pointer = row->data.line;
     base_compare_int = row->data.frequency;
-    base_compare_string = row->data.related_line;
+    base_compare_string = row->data.related_line.Text();
     switch (KNSortSettings.sort_ints[level]) {
     case cluster_sort_category: {
         const TStringTrueColumnAndColourRec category = row->GetCategory(true_current_sort_column);
@@ -359,7 +379,7 @@ std::int32_t TZudedevanceClusterList::CompareWords(void* row) {
 }
 
 std::int32_t TZudedevanceClusterList::CompareRelated(void* row) {
-    return BaseStringComparison(static_cast<TZudedevanceClusterEntry*>(row)->data.related_line);
+    return BaseStringComparison(static_cast<TZudedevanceClusterEntry*>(row)->data.related_line.Text());
 }
 
 std::int32_t TZudedevanceClusterList::ComparePosOfRow(TKNBaseListObject* row, bool at_start, bool at_end,
@@ -385,11 +405,14 @@ struct TCountedCluster {
     std::int32_t words = 0;
 };
 
+// 20 bytes: a long run names hundreds of thousands of clusters, which stand
+// beside their rows until the last row is made.
 struct TFoundCluster {
-    std::size_t text_at = 0; // in the pool of TFoundClusters
-    std::size_t text_length = 0;
+    std::uint32_t text_at = 0; // in the pool of TFoundClusters
+    std::uint32_t text_length = 0;
     TCountedCluster counts;
 };
+static_assert(sizeof(TFoundCluster) == 20);
 
 // The clusters named, with their texts one after another in one pool: a
 // long run names hundreds of thousands, and a text of its own each cost a
@@ -499,6 +522,10 @@ public:
             ++to_name;
             characters += TextLength(slot.key, parts);
         });
+        // A pool past the places a cluster can name fails as a pool too
+        // large for memory would.
+        if (characters > std::numeric_limits<std::uint32_t>::max())
+            throw std::bad_alloc();
         found.clusters.reserve(to_name);
         found.texts.reserve(characters);
         clusters_.ForEach([&](const TKeyCountTable::TSlot& slot) {
@@ -506,7 +533,7 @@ public:
                 return;
             parts.clear();
             PartsOf(slot.key, parts);
-            const std::size_t at = found.texts.size();
+            const auto at = static_cast<std::uint32_t>(found.texts.size());
             for (std::size_t k = 0; k < parts.size(); ++k) {
                 if (k > 0)
                     found.texts += u' ';
@@ -515,7 +542,7 @@ public:
             const TFirstMet& first = firsts_[slot.number];
             found.clusters.push_back(
                 TFoundCluster{at,
-                              found.texts.size() - at,
+                              static_cast<std::uint32_t>(found.texts.size() - at),
                               {static_cast<std::int32_t>(slot.count), first.cluster_length, first.words}});
         });
         std::sort(found.clusters.begin(), found.clusters.end(),
@@ -663,7 +690,9 @@ constexpr std::int32_t kNoWord = -1;
 // The patterns' frequencies of each word by the cluster counter's number,
 // at each position L5 .. R5: a word's are side by side, so that a line's
 // counting touches one place a word rather than one a word and position.
-using TPatternCounts = std::vector<TFixedSortSpanIntegers>;
+// Mapped on its own when large (see TMappedAllocator): it grows by
+// doubling on the counting thread.
+using TPatternCounts = std::vector<TFixedSortSpanIntegers, TMappedAllocator<TFixedSortSpanIntegers>>;
 
 // Counts the words of positions L5 .. R5 of the line taken into the
 // patterns' count under the cluster counter's numbers: those of the
@@ -885,6 +914,23 @@ std::shared_ptr<TCountedClusters> CountZudedevanceClusters(TZudedevanceList& lin
     return counter;
 }
 
+namespace {
+
+// The text, made on the heap in the width given, moved into the store; left
+// on the heap when the store cannot take it.
+void* KeptInStore(TZudedevanceLineStore& store, void* text, bool wide) {
+    if (text == nullptr)
+        return nullptr;
+    const std::size_t units = static_cast<std::size_t>(Global_LengthFuncts[wide ? 1 : 0](text)) + 1;
+    void* kept = store.Kept(text, units * (wide ? 2 : 1));
+    if (kept == nullptr)
+        return text;
+    FreeLineText(text, wide);
+    return kept;
+}
+
+} // namespace
+
 TClusterComputationResult ComputeZudedevanceClusters(TZudedevanceList& lines,
                                                      TZudedevanceClusterList& clusters,
                                                      const TConcSettingsRec32& settings,
@@ -914,6 +960,11 @@ TClusterComputationResult ComputeZudedevanceClusters(TZudedevanceList& lines,
     if (settings.cluster_n_min != settings.cluster_n_max)
         related = FindRelatedClusters(found);
 
+    // The rows and their texts stand side by side in a store of their own,
+    // which lets go of its last block's free pages as the rows are made.
+    TZudedevanceLineStore store;
+    clusters.SetCapacity(static_cast<std::int32_t>(found.clusters.size()));
+    const bool wide = clusters.IsTextFormatUnicode();
     UnicodeString text;
     for (std::size_t k = 0; k < found.clusters.size(); ++k) {
         const TFoundCluster& f = found.clusters[k];
@@ -921,10 +972,10 @@ TClusterComputationResult ComputeZudedevanceClusters(TZudedevanceList& lines,
         rec.frequency = f.counts.frequency;
         rec.cluster_length = f.counts.cluster_length;
         text.assign(found.Text(f));
-        rec.line = clusters.NewText(text);
+        rec.line = KeptInStore(store, clusters.NewText(text), wide);
         if (k < related.size())
             rec.related_line = std::move(related[k]);
-        clusters.Add(new TZudedevanceClusterEntry(&clusters, rec));
+        clusters.Add(new (store) TZudedevanceClusterEntry(&clusters, rec));
     }
     clusters.ListModified.Include(mod_computation);
     clusters.ReportProgressShortMessage(UnicodeString());

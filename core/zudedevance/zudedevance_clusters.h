@@ -32,13 +32,50 @@ class T_WholeTindralHolder;
 // clusters.
 inline constexpr std::int32_t kClusterListLengthsVersion = 11;
 
+// A text that most rows leave empty, in one pointer: a long run names
+// hundreds of thousands of clusters, and only a run of several cluster
+// sizes relates them, so an empty text takes nothing on the heap.
+class TRareText {
+public:
+    TRareText() = default;
+    TRareText(const TRareText& other) { Assign(other.Text()); }
+    TRareText(TRareText&& other) noexcept : text_(std::move(other.text_)) {}
+    TRareText& operator=(const TRareText& other) {
+        if (this != &other)
+            Assign(other.Text());
+        return *this;
+    }
+    TRareText& operator=(TRareText&& other) noexcept {
+        text_ = std::move(other.text_);
+        return *this;
+    }
+    TRareText& operator=(UnicodeString text) {
+        Assign(std::move(text));
+        return *this;
+    }
+
+    const UnicodeString& Text() const {
+        static const UnicodeString none;
+        return text_ ? *text_ : none;
+    }
+    bool empty() const { return !text_; }
+    bool operator==(const TRareText& other) const { return Text() == other.Text(); }
+
+private:
+    void Assign(UnicodeString text) {
+        text_ = text.empty() ? nullptr : std::make_unique<UnicodeString>(std::move(text));
+    }
+
+    std::unique_ptr<UnicodeString> text_;
+};
+
 struct TClusterEntryRec {
     std::int32_t frequency = 0;
     std::int32_t cluster_length = 0; // words
     // Zero-terminated, in the list's width; owned by the row.
     void* line = nullptr;
     // Each related cluster as text + " (" + frequency + ")", separated by ",".
-    UnicodeString related_line;
+    TRareText related_line;
 };
 
 // The sort codes of the cluster list.
@@ -57,6 +94,14 @@ public:
     // Takes over the record's text.
     TZudedevanceClusterEntry(TZudedevanceClusterList* AParent, const TClusterEntryRec& rec);
     ~TZudedevanceClusterEntry() override;
+
+    // A computed row stands in a line store beside the others (a long run
+    // makes hundreds of thousands), a row made for reading on the heap;
+    // either goes back where it came from.
+    static void* operator new(std::size_t bytes);
+    static void* operator new(std::size_t bytes, TZudedevanceLineStore& store);
+    static void operator delete(void* row);
+    static void operator delete(void* row, TZudedevanceLineStore& store);
 
     void ZeroTheDataRec() override;
     TNumberDisplayAndSinglesRec GetAValueAsSingle(std::int32_t row, std::int32_t column) override;

@@ -472,14 +472,11 @@ void* TZudedevanceEntry::operator new(std::size_t bytes) {
 }
 
 void* TZudedevanceEntry::operator new(std::size_t bytes, TZudedevanceLineStore& store) {
-    if (void* room = store.Room(bytes, alignof(TZudedevanceEntry)))
-        return room;
-    return ::operator new(bytes);
+    return store.RoomOrHeap(bytes, alignof(TZudedevanceEntry));
 }
 
 void TZudedevanceEntry::operator delete(void* row) {
-    if (!TZudedevanceLineStore::Release(row))
-        ::operator delete(row);
+    TZudedevanceLineStore::FreeObject(row);
 }
 
 // Only when the row's making fails in the store's room.

@@ -188,11 +188,16 @@ TZudedevanceLineStore::~TZudedevanceLineStore() {
         return;
     // Nothing is written past the last line any more: the pages there,
     // made ready with the block, go back to the system while the lines
-    // before them stay.
+    // before them stay. The block is no longer to be backed by a large page
+    // either: the system's collapsing of small pages into large ones, which
+    // takes a stretch however few of its pages are in use, would make the
+    // whole block resident again a few seconds later.
     const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
     const std::size_t tail = (used_ + page - 1) / page * page;
-    if (tail < kBlockBytes)
+    if (tail < kBlockBytes) {
+        madvise(filling_, kBlockBytes, MADV_NOHUGEPAGE);
         madvise(reinterpret_cast<char*>(filling_) + tail, kBlockBytes - tail, MADV_DONTNEED);
+    }
     DropHolder(filling_);
 }
 
@@ -256,6 +261,17 @@ bool TZudedevanceLineStore::Release(const void* line) {
         return false;
     DropHolder(reinterpret_cast<TBlock*>(address));
     return true;
+}
+
+void* TZudedevanceLineStore::RoomOrHeap(std::size_t bytes, std::size_t align) {
+    if (void* room = Room(bytes, align))
+        return room;
+    return ::operator new(bytes);
+}
+
+void TZudedevanceLineStore::FreeObject(void* object) {
+    if (!Release(object))
+        ::operator delete(object);
 }
 
 std::size_t TZudedevanceLineStore::BlocksInUse() {

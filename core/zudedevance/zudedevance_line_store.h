@@ -46,6 +46,12 @@ public:
     // pointer (a line on the heap, nullptr).
     static bool Release(const void* line);
 
+    // Room for an object as Room gives it, or from the heap (::operator
+    // new) when the store cannot: the rows of a long list. Given back with
+    // FreeObject, which takes a row made on the heap alike.
+    void* RoomOrHeap(std::size_t bytes, std::size_t align);
+    static void FreeObject(void* object);
+
     // The blocks mapped by all stores now.
     static std::size_t BlocksInUse();
 

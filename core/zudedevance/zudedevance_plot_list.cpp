@@ -818,25 +818,43 @@ bool ComputeConcPlot(TConcPlotList& plot, TZudedevanceList& lines, TZudedevanceH
         }
     }
 
+    // Whether line i is plotted, with its text (from 0) and search word.
+    auto plotted = [&](std::int32_t i, std::int32_t& t, std::int32_t& s) {
+        const TZudedevanceEntry* line = lines.Entry(i);
+        return !line->IsDeleted() && line_numbers(line->fData, t, s) &&
+               files[static_cast<std::size_t>(t)].wordcount > 0;
+    };
+    // The points of each row and of the overall row, counted first so that
+    // each list is made at its size: grown by doubling, the 1.4 million
+    // points of a long run would hold up to twice their room.
+    std::vector<std::int32_t> row_points(static_cast<std::size_t>(row_count), 0);
+    std::size_t overall_count = 0;
+    for (std::int32_t i = 0; i < N; ++i) {
+        std::int32_t t = 0;
+        std::int32_t s = 0;
+        if (!plotted(i, t, s))
+            continue;
+        ++overall_count;
+        if (const std::int64_t index = row_index(t, s); index >= 0)
+            ++row_points[static_cast<std::size_t>(index)];
+    }
+
     std::vector<std::unique_ptr<TZudedevancePlotEntry>> rows(static_cast<std::size_t>(row_count));
     TVersion21PlotEntryRec& overall = plot.OverallPlotEntry->data;
     TGeneralPlotDataList& overall_points = *overall.general_PlotEntryList;
+    overall_points.ReservePositions(overall_count);
     const bool keep_context =
         N <= settings.max_source_entries && settings.include_context_strings_in_compute != 0;
     std::exception_ptr failure;
     try {
         for (std::int32_t i = 0; i < N && !StopWanted(); ++i) {
             ShowOverallPercent(i, N);
-            TZudedevanceEntry* line = lines.Entry(i);
-            if (line->IsDeleted())
-                continue;
             std::int32_t t = 0;
             std::int32_t s = 0;
-            if (!line_numbers(line->fData, t, s))
+            if (!plotted(i, t, s))
                 continue;
+            TZudedevanceEntry* line = lines.Entry(i);
             const std::int32_t words = files[static_cast<std::size_t>(t)].wordcount;
-            if (words <= 0)
-                continue;
             TV2GeneralPlotDataRec point;
             if (keep_context)
                 point.context_string = line->ZudedevanceCharactersAroundMidpoint(settings.context_len);
@@ -868,7 +886,8 @@ bool ComputeConcPlot(TConcPlotList& plot, TZudedevanceList& lines, TZudedevanceH
                 }
                 d.divisions = divisions;
                 d.dispersion_value = 0;
-                row->EnsurePoints(d.words_in_file, divisions);
+                row->EnsurePoints(d.words_in_file, divisions)
+                    .ReservePositions(static_cast<std::size_t>(row_points[static_cast<std::size_t>(index)]));
             }
             ++row->data.hits;
             point.position = with_sets ? ScaledPosition(hit, row->data.words_in_file, words) : hit;

@@ -286,6 +286,29 @@ TEST(ResultListRows, CapacityOutsideItsRangeRaises) {
     EXPECT_EQ(list->Ints(), (std::vector<std::int32_t>{0, 1, 2}));
 }
 
+// A long list's pointers are mapped on their own past a megabyte: rows
+// keep their order as the room grows past that, and when it is set to the
+// rows again.
+TEST(ResultListRows, ALongListKeepsItsRowsAsItsRoomGrowsAndShrinks) {
+    auto list = NewList();
+    constexpr std::int32_t kRows = 200000; // 1.6 MB of pointers
+    std::vector<std::int32_t> expected;
+    for (std::int32_t i = 0; i < kRows; ++i) {
+        list->AddRow(i);
+        expected.push_back(i);
+    }
+    EXPECT_GT(list->Capacity(), kRows);
+    EXPECT_EQ(list->Ints(), expected);
+    list->Insert(0, new TTestRow(list.get(), -1, 0, {}));
+    expected.insert(expected.begin(), -1);
+    list->SetCapacity(list->Count());
+    EXPECT_EQ(list->Capacity(), kRows + 1);
+    EXPECT_EQ(list->Ints(), expected);
+    list->AddRow(kRows);
+    expected.push_back(kRows);
+    EXPECT_EQ(list->Ints(), expected);
+}
+
 TEST(ResultListRows, PackDropsEmptySlotsKeepingTheOrder) {
     auto list = NewList();
     for (int i = 0; i < 7; ++i)

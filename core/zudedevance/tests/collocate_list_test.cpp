@@ -429,6 +429,32 @@ TEST_F(CollocateListTest, AWideSpanCountsEachPositionInItsPlaceOnOneThreadAndOnS
     EXPECT_TRUE(saved[0] == saved[1]);
 }
 
+// The texts a collocate is met in, over lines in the order of their texts
+// (as a search leaves them) and over the same lines in another order (as a
+// sort leaves them), on one thread and on several: each text counts once.
+TEST_F(CollocateListTest, ACollocatesTextsCountOnceWhateverTheLinesOrder) {
+    constexpr int kLines = 20000;
+    constexpr int kTexts = 200;
+    for (const bool in_text_order : {true, false}) {
+        SCOPED_TRACE(in_text_order);
+        lines->Clear();
+        for (int i = 0; i < kLines; ++i) {
+            // Out of order, a text comes back every 200 lines.
+            const int text = in_text_order ? i / (kLines / kTexts) : i % kTexts;
+            AddLine({{u"the"}, {u"node"}, {text % 5 == 0 ? u"rare" : u"common"}}, 1, 0, 1 + text);
+        }
+        for (const std::int32_t threads : {1, 4}) {
+            SCOPED_TRACE(threads);
+            ASSERT_TRUE(ComputeCollocatesOfLines(*lines, *collocates, threads));
+            ASSERT_NE(Row(u"THE"), nullptr);
+            ASSERT_NE(Row(u"RARE"), nullptr);
+            EXPECT_EQ(Row(u"THE")->data.main.n_texts, kTexts);
+            EXPECT_EQ(Row(u"RARE")->data.main.n_texts, kTexts / 5);
+            EXPECT_EQ(Row(u"COMMON")->data.main.n_texts, kTexts - kTexts / 5);
+        }
+    }
+}
+
 // Lines whose R1 words are distinct, fed in ascending or descending order of
 // those words: the rows are the same, and no order defeats the count.
 TEST_F(CollocateListTest, ManyDistinctWordsInOrderCountAsAnyOther) {
@@ -929,12 +955,18 @@ TEST(CollocateTextsMet, CountEachTextOnceInAnyOrderAndAcrossMergedParts) {
     }
     for (const std::vector<std::int32_t>& texts : orders) {
         const std::size_t distinct = std::set<std::int32_t>(texts.begin(), texts.end()).size();
-        for (std::size_t split = 0; split <= texts.size(); ++split) {
-            TTextsMet first, later;
-            for (std::size_t k = 0; k < texts.size(); ++k)
-                (k < split ? first : later).Add(texts[k]);
-            first.Merge(later);
-            EXPECT_EQ(first.size(), distinct) << testing::PrintToString(texts) << " split at " << split;
+        // Texts in ascending order are counted as such too.
+        for (const bool in_text_order : {false, true}) {
+            if (in_text_order && !std::is_sorted(texts.begin(), texts.end()))
+                continue;
+            for (std::size_t split = 0; split <= texts.size(); ++split) {
+                TTextsMet first, later;
+                for (std::size_t k = 0; k < texts.size(); ++k)
+                    (k < split ? first : later).Add(texts[k], in_text_order);
+                first.Merge(later, in_text_order);
+                EXPECT_EQ(first.size(), distinct) << testing::PrintToString(texts) << " split at " << split
+                                                  << " in order " << in_text_order;
+            }
         }
     }
 }
@@ -952,11 +984,11 @@ TEST(CollocateTextsMet, TextsMetAgainAfterPartsAreMergedCountNoMore) {
             for (std::size_t two = one; two <= texts.size(); ++two) {
                 TTextsMet first, middle, last;
                 for (std::size_t k = 0; k < texts.size(); ++k)
-                    (k < one ? first : (k < two ? middle : last)).Add(texts[k]);
-                first.Merge(middle);
-                first.Merge(last);
+                    (k < one ? first : (k < two ? middle : last)).Add(texts[k], false);
+                first.Merge(middle, false);
+                first.Merge(last, false);
                 for (const std::int32_t text : texts)
-                    first.Add(text);
+                    first.Add(text, false);
                 EXPECT_EQ(first.size(), distinct)
                     << testing::PrintToString(texts) << " split at " << one << " and " << two;
             }

@@ -345,7 +345,7 @@ TEST_F(ZudedevanceClustersTest, ClustersOfDifferentSizesListEachOtherWithTheirFr
     for (const auto& [text, related] : expected) {
         SCOPED_TRACE(Utf16ToUtf8(text));
         ASSERT_EQ(rows.count(text), 1u);
-        EXPECT_EQ(RelatedItems(rows.at(text).related_line), related);
+        EXPECT_EQ(RelatedItems(rows.at(text).related_line.Text()), related);
     }
 
     // One size only: nothing related.
@@ -368,7 +368,7 @@ TEST_F(ZudedevanceClustersTest, ASubClusterInsideAnotherLongerOneIsStillListed) 
     Compute();
     const std::map<UnicodeString, TClusterEntryRec> rows = Rows();
     ASSERT_EQ(rows.count(u"AB BC CD DE"), 1u);
-    const std::set<UnicodeString> related = RelatedItems(rows.at(u"AB BC CD DE").related_line);
+    const std::set<UnicodeString> related = RelatedItems(rows.at(u"AB BC CD DE").related_line.Text());
     for (const char16_t* inner : {u"AB BC (1)", u"BC CD (1)", u"CD DE (1)", u"AB BC CD (1)", u"BC CD DE (1)"})
         EXPECT_EQ(related.count(inner), 1u) << Utf16ToUtf8(inner);
 }
@@ -396,7 +396,7 @@ TEST_F(ZudedevanceClustersTest, SavedRowsReadBackAndOlderRowsGetTheirLengthsFrom
             EXPECT_EQ(read->Entry(i)->Text(), clusters->Entry(i)->Text());
             EXPECT_EQ(read->Entry(i)->data.frequency, clusters->Entry(i)->data.frequency);
             EXPECT_EQ(read->Entry(i)->data.cluster_length, clusters->Entry(i)->data.cluster_length);
-            EXPECT_EQ(read->Entry(i)->data.related_line, clusters->Entry(i)->data.related_line);
+            EXPECT_EQ(read->Entry(i)->data.related_line.Text(), clusters->Entry(i)->data.related_line.Text());
         }
     }
 
@@ -523,7 +523,7 @@ TEST_F(ZudedevanceClustersTest, CellsAndSearchesFindTheClusterTexts) {
     EXPECT_EQ(words.n_and_disp.computed_value, 2.0f);
     grid_row = 1;
     const TGrid_data_rec related = clusters->DrawgridDataRec(5, grid_row, grid_clusters);
-    EXPECT_EQ(related.word_details[dgso_main], clusters->Entry(0)->data.related_line);
+    EXPECT_EQ(related.word_details[dgso_main], clusters->Entry(0)->data.related_line.Text());
     EXPECT_FALSE(related.word_details[dgso_main].empty());
 
     const std::int32_t sat_on = clusters->Find_PosWordStr(u"sat on", cs_anyhow, true, true, false, 0);
@@ -630,7 +630,7 @@ TEST(ZudedevanceClustersHolder, TheHolderComputesSavesAndReadsItsClusters) {
         EXPECT_EQ(read.Entry(i)->Text(), list.Entry(i)->Text());
         EXPECT_EQ(read.Entry(i)->data.frequency, list.Entry(i)->data.frequency);
         EXPECT_EQ(read.Entry(i)->data.cluster_length, list.Entry(i)->data.cluster_length);
-        EXPECT_EQ(read.Entry(i)->data.related_line, list.Entry(i)->data.related_line);
+        EXPECT_EQ(read.Entry(i)->data.related_line.Text(), list.Entry(i)->data.related_line.Text());
     }
 }
 

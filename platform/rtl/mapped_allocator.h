@@ -1,10 +1,16 @@
-// An allocator for the large tables of a counting over the zudedevance
-// lines (the slots of a hash index, the clusters met). A counting runs on a
-// thread of its own, whose heap keeps the pages of what it freed at its top
-// for as long as the process lives, and a table that grows by doubling frees
-// one of half its size each time. A table of a megabyte or more is
-// therefore mapped from the system on its own and unmapped when freed, so
-// that its pages go back at once; a smaller one comes from the heap.
+// An allocator for large arrays that grow and are freed whole: the slots
+// of a hash index, the clusters met in a counting, the row pointers of a
+// long list. An array of 128 KB or more (the least glibc's heap maps itself)
+// is mapped from the system on its own and unmapped when freed, so that its
+// pages go back at once; a smaller one comes from the heap.
+//
+// glibc's heap maps a large block itself too, but the first time such a
+// block is freed it raises the size from which it maps, and twice that the
+// free room it leaves at the top of each thread's heap. A list that grows to
+// a million rows frees blocks of many megabytes as it grows: from then on a
+// counting thread's heap, whose top holds what the counting freed, keeps
+// those pages (the trim after a long run reaches no top but
+// the main one). Blocks mapped here never move those limits.
 #pragma once
 
 #include <cstddef>
@@ -16,8 +22,9 @@ namespace kn {
 
 template <class T> struct TMappedAllocator {
     using value_type = T;
-    // Below this many bytes a table comes from the heap.
-    static constexpr std::size_t kLeastMappedBytes = std::size_t{1} << 20;
+    // Below this many bytes a table comes from the heap, which would not
+    // map it either.
+    static constexpr std::size_t kLeastMappedBytes = std::size_t{128} << 10;
 
     TMappedAllocator() = default;
     template <class U> TMappedAllocator(const TMappedAllocator<U>&) noexcept {}
