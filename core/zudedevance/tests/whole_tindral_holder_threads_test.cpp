@@ -240,6 +240,48 @@ TEST_F(ZudedevanceThreadsTest, ThreadsGiveTheRowsCountsAndFileOfOneThread) {
     }
 }
 
+// Many more texts than the workers may search ahead of the one being
+// taken: the details of each text (its name, its size) reach its worker and
+// its rows whichever texts came before, a UTF-16 one far into the run among
+// them.
+TEST_F(ZudedevanceThreadsTest, ARunOfManyMoreTextsThanAreSearchedAheadGivesTheRowsOfOneThread) {
+    if (std::thread::hardware_concurrency() < 2)
+        GTEST_SKIP() << "one core: every run is on one thread";
+    files.clear();
+    for (int i = 0; i < 150; ++i) {
+        const std::u16string name =
+            u"m" + Utf8ToUtf16(std::to_string(i)) + (i == 110 ? u"_utf16.txt" : u".txt");
+        std::string bytes = "Text " + std::to_string(i) + ":";
+        for (int s = 0; s <= i % 6; ++s)
+            bytes += " the tea was cold" + std::string(static_cast<std::size_t>(i % 4), '!') + ".";
+        if (i % 7 == 2)
+            bytes = "No hit in text " + std::to_string(i) + ", only bread.";
+        if (i == 110)
+            bytes = "\xFF\xFE" + Utf16LeBytes(u"A caf\u00E9 and tea, then tea.");
+        Write(name, bytes);
+        files.push_back(Path(name));
+    }
+    const TRunCase c{"many texts", {u"tea"}, 1000, -1, false};
+    std::int32_t used = 0, taken = 0;
+    const TRunResult one = Run(c, 1, used, taken);
+    // Every text but the 22 of bread holds the word.
+    ASSERT_EQ(one.sources.size(), 128u);
+    for (const std::int32_t threads : {2, kThreads}) {
+        SCOPED_TRACE(threads);
+        const TRunResult many = Run(c, threads, used, taken);
+        EXPECT_GT(used, 1);
+        // Every text up to the UTF-16 one is taken from its worker.
+        EXPECT_GT(taken, 110);
+        EXPECT_EQ(many.rows, one.rows);
+        EXPECT_EQ(many.sources, one.sources);
+        EXPECT_EQ(many.source_words, one.source_words);
+        EXPECT_EQ(many.source_hits, one.source_hits);
+        EXPECT_EQ(many.without, one.without);
+        EXPECT_EQ(many.without_words, one.without_words);
+        EXPECT_TRUE(many.tdr == one.tdr);
+    }
+}
+
 TEST_F(ZudedevanceThreadsTest, ARunThatMustSeeItsTextsInTurnStaysOnOneThread) {
     SetUseUserFilter(true, tt_tindral);
     std::int32_t used = 0, taken = 0;
