@@ -5,6 +5,7 @@
 #include "core/zudedevance/tests/zudedevance_test_holder.h"
 #include "core/zudedevance/whole_tindral_holder.h"
 #include "core/zudedevance/zudedevance_clusters.h"
+#include "core/zudedevance/zudedevance_line_store.h"
 #include "genpack1/Kdef.h"
 #include "genpack3/headingsU.h"
 #include "platform/rtl/classes.h"
@@ -221,6 +222,29 @@ TEST_F(ZudedevanceClustersTest, RowsComeMostFrequentFirstAboveTheMinimum) {
     EXPECT_EQ(list.NumericalData(2, 0).computed_value, 3.0f);
     EXPECT_EQ(list.NumericalData(4, 0).computed_value, 2.0f);
     EXPECT_EQ(list.NumericalData(0, 2).computed_value, 3.0f);
+}
+
+// Computed rows and their texts stand in a store of their own: a row's text
+// edited, a row removed and the list emptied give all of it back, in either
+// width, and the rows left keep their texts.
+TEST_F(ZudedevanceClustersTest, ComputedRowsGiveTheirStoreBackWhenEditedRemovedAndCleared) {
+    for (const bool wide : {false, true}) {
+        SCOPED_TRACE(wide);
+        MakeLists(wide);
+        for (const char16_t* line : {u"the cat [sat] on it", u"a cat [sat] on it", u"the cat [sat] by it"})
+            AddAnalysisLine(*lines, line);
+        const std::size_t blocks_before = TZudedevanceLineStore::BlocksInUse();
+        Compute();
+        ASSERT_GT(clusters->Count(), 3);
+        EXPECT_GT(TZudedevanceLineStore::BlocksInUse(), blocks_before);
+        const UnicodeString kept = clusters->Entry(2)->Text();
+        clusters->Entry(1)->SetAWordAsString(1, 1, u"EDITED");
+        clusters->Remove(0);
+        EXPECT_EQ(clusters->Entry(0)->Text(), u"EDITED");
+        EXPECT_EQ(clusters->Entry(1)->Text(), kept);
+        clusters->ClearButNotGridHeadings();
+        EXPECT_EQ(TZudedevanceLineStore::BlocksInUse(), blocks_before);
+    }
 }
 
 // A list long enough to be counted in parts on threads gives the rows of a
