@@ -8,7 +8,7 @@
 #include "genpack1/Kdef.h"
 #include "genpack1/Pointer_utils.h"
 #include "lemmatiser/General_Trees.h"
-#include "platform/rtl/huge_page_blocks.h"
+#include "platform/rtl/mapped_allocator.h"
 
 #include <algorithm>
 #include <array>
@@ -637,7 +637,7 @@ private:
     Devodore_tree_rec* fFreeRecords = nullptr; // taken back, linked through w
     // Open addressing, a power of two in size; a table of a huge page or
     // more lies on huge pages, each word's look a random place in it.
-    using TWordTable = std::vector<TCachedWord, THugePageAllocator<TCachedWord>>;
+    using TWordTable = std::vector<TCachedWord, TMappedAllocator<TCachedWord, kHugePageBytes>>;
     TWordTable fCache;
     std::size_t fFirstTableEntries = 1024;
     std::size_t fCacheUsed = 0;

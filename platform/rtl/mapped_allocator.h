@@ -1,8 +1,9 @@
 // An allocator for large arrays that grow and are freed whole: the slots
-// of a hash index, the clusters met in a counting, the row pointers of a
-// long list. An array of 128 KB or more (the least glibc's heap maps itself)
-// is mapped from the system on its own and unmapped when freed, so that its
-// pages go back at once; a smaller one comes from the heap.
+// of a hash index, a word list's table of words, the clusters met in a
+// counting, the row pointers of a long list. A large array (by default
+// 128 KB or more, the least glibc's heap maps itself) is mapped from the
+// system on its own and unmapped when freed, so that its pages go back at
+// once; a smaller one comes from the heap.
 //
 // glibc's heap maps a large block itself too, but the first time such a
 // block is freed it raises the size from which it maps, and twice that the
@@ -20,14 +21,22 @@
 
 namespace kn {
 
-template <class T> struct TMappedAllocator {
+// Linux lays a mapping of whole huge pages on a huge page's bound (since
+// 6.7), so that a table of that size can lie on huge pages.
+inline constexpr std::size_t kHugePageBytes = std::size_t{2} << 20;
+
+// Below least_mapped bytes an array comes from the heap: by default the
+// size below which glibc's heap would not map it either; a table that grows
+// often while small and is read at random once large (a word list's table
+// of words) is mapped from a huge page on, and reuses the heap's memory
+// below it.
+template <class T, std::size_t least_mapped = std::size_t{128} << 10> struct TMappedAllocator {
     using value_type = T;
-    // Below this many bytes a table comes from the heap, which would not
-    // map it either.
-    static constexpr std::size_t kLeastMappedBytes = std::size_t{128} << 10;
+    static constexpr std::size_t kLeastMappedBytes = least_mapped;
+    template <class U> struct rebind { using other = TMappedAllocator<U, least_mapped>; };
 
     TMappedAllocator() = default;
-    template <class U> TMappedAllocator(const TMappedAllocator<U>&) noexcept {}
+    template <class U> TMappedAllocator(const TMappedAllocator<U, least_mapped>&) noexcept {}
 
     T* allocate(std::size_t n) {
         const std::size_t bytes = n * sizeof(T);
