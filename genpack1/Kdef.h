@@ -1057,7 +1057,8 @@ struct TMutualInfo_recFeb2016 {
 inline constexpr std::size_t kMutualInfoStoredBytes = 84;
 
 // One collocate (in memory). Its stored form is the first 28 bytes of
-// `main`, the 20 bytes of lemma counts and the 200 bytes of `further_data`.
+// `main`, the 20 bytes of lemma counts and `further_data` in the 200 bytes
+// of TCollocateFurtherData.
 using Tarray_of_colloc_freqs = std::vector<std::int32_t>;
 struct TCollocateEntryRecToAug2010 {
     float spare_association_value;
@@ -1093,10 +1094,21 @@ struct TCollocateFurtherData {
     TRelationshipArray association_values;
     std::uint8_t spare[148];
 };
+// The further data as a row holds it: the stored form but for its 148
+// spare bytes, which stay zero in what this program writes and are kept
+// only for a row read with any of them set, so that a long run's rows do
+// not each carry them.
+struct TCollocateFurtherDataHeld {
+    std::uint8_t is_lemmatised_collocate; // Boolean
+    std::uint8_t is_current_grid_row;     // Boolean
+    std::uint8_t spareB[2];
+    TRelationshipArray association_values;
+    std::vector<std::uint8_t> spare; // empty while every spare byte is 0
+};
 struct TCollocateEntryRec32 {
     TCollocateEntryRecToAug2010 main;
     TCollocateLemmaData lemma_data;
-    TCollocateFurtherData further_data;
+    TCollocateFurtherDataHeld further_data;
 };
 
 static_assert(sizeof(TRelationshipArray) == 44 && sizeof(TBoolAndSingleSettings) == 8 &&

@@ -167,6 +167,35 @@ void TCollocateEntry::AdoptTexts(void* w, void* prefix_or_tag, void* suffix, boo
     data.main.suffix = suffix;
 }
 
+namespace {
+
+// The fields the stored and the held further data share.
+template <class From, class To> void CopyFurtherFields(const From& from, To& to) {
+    to.is_lemmatised_collocate = from.is_lemmatised_collocate;
+    to.is_current_grid_row = from.is_current_grid_row;
+    std::memcpy(to.spareB, from.spareB, sizeof to.spareB);
+    to.association_values = from.association_values;
+}
+
+TCollocateFurtherDataHeld HeldFurtherData(const TCollocateFurtherData& stored) {
+    TCollocateFurtherDataHeld held{};
+    CopyFurtherFields(stored, held);
+    const auto* spare_end = std::end(stored.spare);
+    if (std::find_if(std::begin(stored.spare), spare_end, [](std::uint8_t b) { return b != 0; }) != spare_end)
+        held.spare.assign(std::begin(stored.spare), spare_end);
+    return held;
+}
+
+// The pointer's place is stored as 0: no pointer is saved.
+TCollocateFurtherData StoredFurtherData(const TCollocateFurtherDataHeld& held) {
+    TCollocateFurtherData stored{};
+    CopyFurtherFields(held, stored);
+    std::copy_n(held.spare.begin(), std::min(held.spare.size(), sizeof stored.spare), stored.spare);
+    return stored;
+}
+
+} // namespace
+
 void TCollocateEntry::ZeroTheDataRec() {
     FreeTexts();
     data = TCollocateEntryRec32{};
@@ -299,11 +328,11 @@ bool TCollocateEntry::ReadFromStream(TStream& stream) {
             std::memcpy(&data.main.searchw_number, head + 24, 4);
             if (version > 12) {
                 TCollocateLemmaCounts counts{};
-                if (!stream.ReadWhole(&counts, sizeof counts) ||
-                    !stream.ReadWhole(&data.further_data, sizeof data.further_data))
+                TCollocateFurtherData further{};
+                if (!stream.ReadWhole(&counts, sizeof counts) || !stream.ReadWhole(&further, sizeof further))
                     return false;
                 static_cast<TCollocateLemmaCounts&>(data.lemma_data) = counts;
-                data.further_data.spare_further_data_ptr = 0;
+                data.further_data = HeldFurtherData(further);
             }
             data.main.w = ReadUnknownLengthPointerMaxSize(stream, texts_wide_, kMaxRowText);
             data.main.prefix_or_tag = ReadUnknownLengthPointerMaxSize(stream, texts_wide_, kMaxRowText);
@@ -350,8 +379,7 @@ bool TCollocateEntry::SaveToStream(TStream& stream) {
         std::memcpy(head + 20, &data.main.n_texts, 4);
         std::memcpy(head + 24, &data.main.searchw_number, 4);
         const TCollocateLemmaCounts& counts = data.lemma_data;
-        TCollocateFurtherData further = data.further_data;
-        further.spare_further_data_ptr = 0;
+        const TCollocateFurtherData further = StoredFurtherData(data.further_data);
         return stream.WriteWhole(head, kCollocateMainStoredBytes) &&
                stream.WriteWhole(&counts, sizeof counts) && stream.WriteWhole(&further, sizeof further) &&
                WriteUnknownLengthPointer(stream, data.main.w, texts_wide_) &&

@@ -610,6 +610,30 @@ TEST_F(CollocateStreamTest, ARowSavesItsRecordTextsNodeAndCounts) {
     EXPECT_TRUE(collocates->saved_relationships_computed);
 }
 
+TEST_F(CollocateStreamTest, ARowReadWithSpareBytesSetSavesThemAgain) {
+    AddLine({{u"big"}, {u"cat"}, {u"ran"}}, 1);
+    ASSERT_TRUE(Compute());
+    TMemoryStream stream;
+    ASSERT_TRUE(Row(u"BIG")->SaveToStream(stream));
+    std::string bytes(static_cast<std::size_t>(stream.Size()), '\0');
+    stream.SetPosition(0);
+    stream.ReadBuffer(bytes.data(), stream.Size());
+    // The further data starts at 48; its 148 spare bytes at 52 past that.
+    constexpr std::size_t kSpare = 28 + 20 + 52;
+    bytes[28 + 20 + 2] = 'b';
+    bytes[kSpare] = 's';
+    bytes[kSpare + 147] = 'e';
+
+    TCollocateEntry back(collocates.get());
+    ASSERT_TRUE(ReadRow(bytes, kCollocateListVersion, back));
+    TMemoryStream again;
+    ASSERT_TRUE(back.SaveToStream(again));
+    std::string saved(static_cast<std::size_t>(again.Size()), '\0');
+    again.SetPosition(0);
+    again.ReadBuffer(saved.data(), again.Size());
+    EXPECT_EQ(saved, bytes);
+}
+
 TEST_F(CollocateStreamTest, OlderLayoutsAndDamagedCounts) {
     holder.sws->AddedSearchWords(u"cat");
     holder.sws->AddedSearchWords(u"dog");
