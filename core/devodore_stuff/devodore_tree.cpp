@@ -475,12 +475,9 @@ Devodore_tree_rec* TDevodoreTree::NewRecord() {
         rec->w = nullptr;
         return rec;
     }
-    if (fSlabs.empty() || fSlabUsed == RecordsInSlab(fSlabs.size() - 1)) {
+    if (fSlabs.empty() || fSlabs.back().MadeCount() == RecordsInSlab(fSlabs.size() - 1))
         fSlabs.emplace_back(RecordsInSlab(fSlabs.size()));
-        fSlabUsed = 0;
-    }
     Devodore_tree_rec* rec = fSlabs.back().Made();
-    ++fSlabUsed;
     rec->number = ++fRecordsMade;
     return rec;
 }
@@ -601,12 +598,10 @@ inline __attribute__((always_inline)) void TDevodoreTree::FoundAgain(Devodore_tr
 
 void TDevodoreTree::AppendRecordsOutOfTree(std::vector<Devodore_tree_rec*>& records) const {
     records.reserve(records.size() + fOutOfTreeCount);
-    for (std::size_t s = 0; s < fSlabs.size(); ++s) {
-        const std::size_t used = s + 1 == fSlabs.size() ? fSlabUsed : RecordsInSlab(s);
-        for (std::size_t k = 0; k < used; ++k)
-            if (fSlabs[s][k].out_of_tree)
-                records.push_back(&fSlabs[s][k]);
-    }
+    for (const TRecordSlab& slab : fSlabs)
+        for (std::size_t k = 0; k < slab.MadeCount(); ++k)
+            if (slab[k].out_of_tree)
+                records.push_back(&slab[k]);
 }
 
 void TDevodoreTree::FreeWordsOutOfTree() {

@@ -625,6 +625,8 @@ private:
         Devodore_tree_rec& operator[](std::size_t k) const { return fRecords[k]; }
         // The slab's next record, made new.
         Devodore_tree_rec* Made() { return new (fRecords + fMade++) Devodore_tree_rec{}; }
+        // The records handed out of the slab.
+        std::size_t MadeCount() const { return fMade; }
 
     private:
         static constexpr std::align_val_t kRecordAlignment{alignof(Devodore_tree_rec)};
@@ -632,7 +634,6 @@ private:
         std::size_t fMade = 0;
     };
     std::vector<TRecordSlab> fSlabs;
-    std::size_t fSlabUsed = 0;                 // records handed out of the last slab
     std::uint32_t fRecordsMade = 0;            // records handed out of all slabs
     Devodore_tree_rec* fFreeRecords = nullptr; // taken back, linked through w
     // Open addressing, a power of two in size; a table of a huge page or
