@@ -201,14 +201,26 @@ int32_t NextTagOrSentenceEnd(const char16_t* text, int32_t i, int32_t n) {
     return n;
 }
 
-// The tag openings and sentence end candidates of a one-byte text, taken in
-// order from positions that only grow. Candidates lie about a hundred bytes
-// apart in running text, and each found by a fresh search cost that search's
-// start and its end's mispredicted branch: the bits of 2 KB from a position
-// are found at once, without a branch, and the candidates are taken from them.
-class TOneByteTagsAndEnds {
+// The tag openings and sentence end candidates of a text, taken in order
+// from positions that only grow: in a two-byte text each by its own search.
+template <class C> class TTagsAndEnds {
 public:
-    TOneByteTagsAndEnds(const char* text, int32_t n) : fText(text), fN(n) {}
+    TTagsAndEnds(const C* text, int32_t n) : fText(text), fN(n) {}
+    // The first at or after i, or n.
+    int32_t From(int32_t i) const { return NextTagOrSentenceEnd(fText, i, fN); }
+
+private:
+    const C* fText;
+    int32_t fN;
+};
+
+// In a one-byte text candidates lie about a hundred bytes apart, and each
+// found by a fresh search cost that search's start and its end's
+// mispredicted branch: the bits of 2 KB from a position are found at once,
+// without a branch, and the candidates are taken from them.
+template <> class TTagsAndEnds<char> {
+public:
+    TTagsAndEnds(const char* text, int32_t n) : fText(text), fN(n) {}
     // The first at or after i, or n.
     int32_t From(int32_t i) {
 #if defined(__x86_64__)
@@ -695,14 +707,8 @@ int32_t TTextTagHandler::SentenceEnds(const C* text, uint16_t* kinds, int32_t n,
         return j + 1;
     };
     int32_t count = 0;
-    [[maybe_unused]] TOneByteTagsAndEnds one_byte(reinterpret_cast<const char*>(text), n);
-    const auto next = [&](int32_t i) {
-        if constexpr (sizeof(C) == 1)
-            return one_byte.From(i);
-        else
-            return NextTagOrSentenceEnd(text, i, n);
-    };
-    for (int32_t i = 0; (i = next(i)) < n;) {
+    TTagsAndEnds<C> tags_and_ends(text, n);
+    for (int32_t i = 0; (i = tags_and_ends.From(i)) < n;) {
         const char16_t c = Unit(text, i);
         if (c == u'<') {
             i = past_tag(i);
