@@ -294,8 +294,7 @@ bool T_WholeDevodoreHolder::TThreadedCount::GatheredTexts() {
     std::int64_t start = fHolder.overall_file_bytes_done;
     for (std::int32_t i = 0; i < texts; ++i) {
         const TChosenFileDetailsFullRec d = fFiles.GetFullFileDetails(i);
-        if (const auto* jumps = static_cast<const T1LongintList*>(d.jump_to);
-            jumps != nullptr && jumps->Count() > 0)
+        if (fFiles.HasJumpPlaces(i))
             return false;
         fStartBytes[static_cast<std::size_t>(i)] = start;
         start += d.basics.Size;

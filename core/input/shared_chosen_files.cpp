@@ -613,6 +613,13 @@ TChosenFileDetailsFullRec TSharedChosenFilesClass::GetFullFileDetails(std::int32
     return result;
 }
 
+bool TSharedChosenFilesClass::HasJumpPlaces(std::int32_t index) const {
+    if (index < 0 || index >= FileCount())
+        return false;
+    const TChosenFileHolder& file = fFiles.Get(index);
+    return file.jump_to != nullptr && file.jump_to->Count() > 0;
+}
+
 void TSharedChosenFilesClass::TakeDetailsFoundByReading(std::int32_t index,
                                                         const TChosenFileDetailsFullRec& details) {
     if (index < 0 || index >= FileCount() || details.details_pending)

@@ -148,6 +148,8 @@ public:
     // unless the caller reads the file and takes them from there
     // (look_at_file false: details_pending tells it).
     TChosenFileDetailsFullRec GetFullFileDetails(std::int32_t index, bool look_at_file = true);
+    // Whether the file at the index is to be read from jump-to positions.
+    bool HasJumpPlaces(std::int32_t index) const;
     // The size and date a reader found, for a file not looked at yet.
     void TakeDetailsFoundByReading(std::int32_t index, const TChosenFileDetailsFullRec& details);
     UnicodeString FolderName(std::int32_t index) const;

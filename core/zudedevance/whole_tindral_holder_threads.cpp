@@ -291,9 +291,7 @@ bool T_WholeTindralHolder::SearchedTextsOnThreads(TKNFileDetails& DataToProcess,
     const std::int32_t texts = DataToProcess.FileCount();
     // A text read from a jump place goes in turn.
     for (std::int32_t i = 0; i < texts; ++i)
-        if (const auto* jumps =
-                static_cast<const T1LongintList*>(DataToProcess.GetFullFileDetails(i, false).jump_to);
-            jumps != nullptr && jumps->Count() > 0)
+        if (DataToProcess.HasJumpPlaces(i))
             return SearchedTextsInTurn(DataToProcess, items, type_of_list, 0, engine, progress, precomposed,
                                        unreadable);
     // The details of the texts that may be handed out, read from the choice

@@ -301,6 +301,11 @@ TEST(ChosenFilesQueries, CopyFromAddsTheOtherFilesByFolderPathWithoutJumpPositio
     EXPECT_EQ(files.Files().Get(2).data.FolderIndex, 0);
     EXPECT_EQ(files.Files().Get(2).jump_to->Count(), 0);
     EXPECT_EQ(other.Files().Get(1).jump_to->Count(), 1);
+    EXPECT_TRUE(other.HasJumpPlaces(1));
+    // An empty list, made for a file added without one, is no jump place.
+    EXPECT_FALSE(other.HasJumpPlaces(0));
+    EXPECT_FALSE(files.HasJumpPlaces(2));
+    EXPECT_FALSE(other.HasJumpPlaces(2)) << "past the end";
     EXPECT_EQ(files.TotalBytes(), 35);
 }
 
