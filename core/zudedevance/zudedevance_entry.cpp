@@ -96,6 +96,7 @@ struct TLineListRefs::TBlock {
     TSortInfoRecList* other_words = nullptr;
     TTagPositionsList* tags = nullptr;
     TTindralEntryRecStoredRest* stored_rest = nullptr;
+    std::int32_t merge_num = 0;
 };
 
 TLineListRefs::TBlock* TLineListRefs::Block() const {
@@ -155,6 +156,16 @@ void TLineListRefs::SetTags(TTagPositionsList* tags) {
 void TLineListRefs::SetStoredRest(TTindralEntryRecStoredRest* rest) {
     if (rest != nullptr || Block() != nullptr)
         EditableBlock().stored_rest = rest;
+}
+
+std::int32_t TLineListRefs::MergeNum() const {
+    const TBlock* block = Block();
+    return block ? block->merge_num : 0;
+}
+
+void TLineListRefs::SetMergeNum(std::int32_t merge_num) {
+    if (merge_num != 0 || Block() != nullptr)
+        EditableBlock().merge_num = merge_num;
 }
 
 void TLineListRefs::Clear() {
@@ -1031,6 +1042,13 @@ void CopyField(TFixedSortPositions& to, const TCompactSortPositions& from) {
 void CopyField(TCompactSortPositions& to, const TFixedSortPositions& from) {
     to.Set(from);
 }
+// The text date between its stored bits and a row's number for it.
+void CopyField(double& to, const TTextDate& from) {
+    to = from;
+}
+void CopyField(TTextDate& to, const double& from) {
+    to = from;
+}
 
 // The fields the stored block and the record keep under the same names: one
 // list for saving and reading alike, so that the two cannot drift apart.
@@ -1045,7 +1063,6 @@ template <class To, class From> void CopySharedFields(To& to, const From& from) 
     CopyField(to.fixed_sort_positions, from.fixed_sort_positions);
     CopyField(to.sw_starts, from.sw_starts);
     CopyField(to.sw_finishes, from.sw_finishes);
-    CopyField(to.merge_num, from.merge_num);
     CopyField(to.conc_line_chars, from.conc_line_chars);
     CopyField(to.percent_of_file, from.percent_of_file);
     CopyField(to.context_word_span, from.context_word_span);
@@ -1071,6 +1088,7 @@ TTindralEntryRecBase StoredBlockOf(const TTindralEntryRec& rec) {
     block.tag_context_distance_from_SW = TagContextDistanceOf(rec);
     block.tag_number_1_based = TagNumberOf(rec);
     block.pExtraBase = 0;
+    block.merge_num = rec.lists.MergeNum();
     block.extras = rec.extras.Get();
     const TTindralEntryRecStoredRest* rest = rec.lists.StoredRest();
     if (rest != nullptr) {
@@ -1091,6 +1109,7 @@ TTindralEntryRecBase StoredBlockOf(const TTindralEntryRec& rec) {
 
 void TakeStoredBlock(const TTindralEntryRecBase& block, TTindralEntryRec& rec) {
     CopySharedFields(rec, block);
+    rec.lists.SetMergeNum(block.merge_num);
     if (block.tag_context_sort_Ptrpos != 0 || block.tag_context_distance_from_SW != 0 ||
         block.tag_number_1_based != 0 || rec.lists.Tags() != nullptr) {
         TTagPositionsList& tags = EditableTagList(rec);

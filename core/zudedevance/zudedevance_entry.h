@@ -19,6 +19,7 @@
 
 #include "core/zudedevance/zudedevance_compact_sort_positions.h"
 #include "core/zudedevance/zudedevance_line_assembly.h"
+#include "core/zudedevance/zudedevance_text_date.h"
 #include "genpack1/Kdef.h"
 #include "genpack1/basic_types.h"
 #include "genpack3/work_KN_base.h"
@@ -290,8 +291,9 @@ struct TTindralEntryRecStoredRest {
 // referred to straight; the rarer lists (the other context words, the tag
 // runs, the stored rest) bring a small block on the heap that holds all
 // four references. A row of a long list so keeps 8 bytes of references
-// where it kept 32. Copying the references shares what they refer to (and
-// the block, while there is one); FreeLineLists frees all of it.
+// where it kept 32. The block also keeps the line's merge number, which
+// only a merged list sets. Copying the references shares what they refer to
+// (and the block, while there is one); FreeLineLists frees all of it.
 class TLineListRefs {
 public:
     TOuterSortPositions* Outer() const;
@@ -305,6 +307,11 @@ public:
     void SetOtherWords(TSortInfoRecList* words);
     void SetTags(TTagPositionsList* tags);
     void SetStoredRest(TTindralEntryRecStoredRest* rest);
+    // The number of the line in the list it was merged from; 0 for a line
+    // of a list never merged, which so keeps no block for it. Setting a
+    // number other than 0 makes the block (std::bad_alloc as above).
+    std::int32_t MergeNum() const;
+    void SetMergeNum(std::int32_t merge_num);
     // Frees the block of references (not the lists) and clears them all.
     void Clear();
 
@@ -323,8 +330,9 @@ static_assert(sizeof(TLineListRefs) == sizeof(void*));
 
 // A whole line record as a row holds it: the fields of the stored block
 // under their stored names, less what the stored form keeps constant (the
-// sentinel, the reference slot) or nearly always zero (in the stored rest),
-// ordered so that little is padded. The references exist only in memory; a
+// sentinel, the reference slot) or nearly always zero (in the stored rest,
+// and the merge number with the lists' references), ordered so that little
+// is padded; the text date is named in the table of dates (TTextDate). The references exist only in memory; a
 // record copied from a row shares them, and the row owns them. A list left
 // null is empty.
 struct TTindralEntryRec {
@@ -332,16 +340,16 @@ struct TTindralEntryRec {
     // The other context words; the tag runs and the tag-file tag context
     // (none for a line without tags); the positions beyond L05 and R05
     // (none when there are none); the extra block and the stored spare
-    // bytes (none while they are all zero, as they nearly always are).
+    // bytes (none while they are all zero, as they nearly always are); the
+    // merge number (see TLineListRefs::MergeNum).
     TLineListRefs lists;
-    double textfile_date = 0;
+    TTextDate textfile_date;
     std::int32_t byte_position = 0;
     std::uint32_t hit_characters = 0;
     std::int32_t word_num = 0;
     std::int32_t filenum_1_based_original = 0;
     std::int32_t sw_number = 0;
     float percent_of_file = 0;
-    std::int32_t merge_num = 0;
     std::int32_t conc_line_chars = 0; // characters allocated for the line
     // When not 0, conc_line is no text of its own: it points at this many
     // characters of the run its list keeps for the lines of one source text
@@ -383,7 +391,7 @@ struct TTindralEntryRec {
     bool highlight_counted : 1 = false;
     bool highlight_matched : 1 = false;
 };
-static_assert(sizeof(TTindralEntryRec) == 128);
+static_assert(sizeof(TTindralEntryRec) == 120);
 
 // The tag-file tag context of a record and where it stands; null and 0 for a
 // record without tags.

@@ -18,6 +18,7 @@
 #include "platform/testing/temp_file_fixture.h"
 #include "sharedbuf/sharedbuf.h"
 
+#include <bit>
 #include <climits>
 #include <cstring>
 #include <ctime>
@@ -403,6 +404,42 @@ TEST_F(WholeTindralHolderTest, ALineNamingATextOrSearchWordTheFileDoesNotHoldIsD
         EXPECT_EQ(ReadFile(*read, u"numbers.tdr"), c.read);
         if (!c.read) {
             EXPECT_NE(Global_FailureMessage.find(u"damaged"), UnicodeString::npos);
+        }
+    }
+}
+
+// A line's text date keeps its every bit and its merge number any value,
+// each line its own, through a file saved, read back and saved again.
+TEST_F(WholeTindralHolderTest, TextDatesOfAnyBitsAndMergeNumbersOfAnyValueReadBackAsSaved) {
+    auto texts = Choose({{u"a.txt", TextWith("cat", {2, 6})}, {u"b.txt", TextWith("cat", {4, 8})}});
+    auto made = NewHolder();
+    ASSERT_TRUE(Make(*made, *texts, {u"cat"}));
+    const struct {
+        std::uint64_t date_bits;
+        std::int32_t merge_num;
+    } rows[] = {{0x8000000000000000u, INT_MIN}, // minus zero
+                {0x7FF8000000000123u, -1},      // a NaN with a payload
+                {0x0000000000000001u, INT_MAX}, // the least above zero
+                {0x7FEFFFFFFFFFFFFFu, 0}};      // the greatest
+    TZudedevanceList& list = made->ZudedevanceList();
+    ASSERT_EQ(list.Count(), 4);
+    for (std::int32_t r = 0; r < list.Count(); ++r) {
+        list.Entry(r)->fData.textfile_date = std::bit_cast<double>(rows[r].date_bits);
+        list.Entry(r)->fData.lists.SetMergeNum(rows[r].merge_num);
+    }
+    for (const char16_t* name : {u"first.tdr", u"again.tdr"}) {
+        SCOPED_TRACE(Utf16ToUtf8(name));
+        SaveBytes(*made, name);
+        made = NewHolder();
+        ASSERT_TRUE(ReadFile(*made, name));
+        TZudedevanceList& read = made->ZudedevanceList();
+        ASSERT_EQ(read.Count(), 4);
+        for (std::int32_t r = 0; r < read.Count(); ++r) {
+            SCOPED_TRACE(testing::Message() << "row " << r);
+            const TTindralEntryRec& rec = read.Entry(r)->fData;
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(static_cast<double>(rec.textfile_date)),
+                      rows[r].date_bits);
+            EXPECT_EQ(rec.lists.MergeNum(), rows[r].merge_num);
         }
     }
 }

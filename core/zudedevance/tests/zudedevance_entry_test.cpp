@@ -69,7 +69,7 @@ TTindralEntryRec FullRecord(std::int32_t tag_runs) {
     rec.lists.Tags()->tag_context_distance_from_SW = -9;
     rec.sw_starts = 4;
     rec.sw_finishes = 6;
-    rec.merge_num = 8;
+    rec.lists.SetMergeNum(8);
     rec.percent_of_file = 12.5f;
     rec.context_word_span = 52;
     rec.lists.Tags()->tag_number_1_based = 7;

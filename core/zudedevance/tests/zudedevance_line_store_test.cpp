@@ -141,8 +141,9 @@ TEST(ZudedevanceLineStoreTest, RowsMadeAmongOddLinesAreAlignedKeepTheirRecordAnd
     std::vector<void*> lines;
     {
         TZudedevanceLineStore store;
-        // Enough rows and lines of odd lengths to fill more than one block.
-        for (int i = 0; i < 6000; ++i) {
+        // Rows and lines of odd lengths until they fill more than one block.
+        for (int i = 0; TZudedevanceLineStore::BlocksInUse() <= before + 1; ++i) {
+            ASSERT_LT(i, 100000) << "the rows and lines filled no second block";
             const std::string line(static_cast<std::size_t>(2 * (i % 200) + 1),
                                    static_cast<char>('a' + i % 26));
             lines.push_back(store.Kept(line.c_str(), line.size() + 1));
@@ -152,7 +153,6 @@ TEST(ZudedevanceLineStoreTest, RowsMadeAmongOddLinesAreAlignedKeepTheirRecordAnd
             EXPECT_EQ(reinterpret_cast<std::uintptr_t>(row) % alignof(TZudedevanceEntry), 0u) << i;
             rows.push_back(row);
         }
-        EXPECT_GT(TZudedevanceLineStore::BlocksInUse(), before + 1);
     }
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const auto* line = static_cast<const char*>(lines[i]);
