@@ -21,6 +21,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <type_traits>
 
 namespace kn {
@@ -275,36 +276,95 @@ bool TOuterSortPositions::SaveToStream(TStream& stream) const {
 namespace {
 
 constexpr std::size_t kTextStatsNumbers = 15;
+// The one-byte codes from here up name an earlier number of the fifteen.
+constexpr std::uint8_t kFirstReference = 0x70;
+static_assert(kFirstReference + kTextStatsNumbers <= 0x80);
 
 std::int32_t& TextStatsNumber(TSearchStatsRec& stats, std::size_t i) {
     auto& array = i < 5 ? stats.number : i < 10 ? stats.position : stats.out_of;
     return array[i % 5];
 }
 
-// The zig-zag code of n in 7-bit groups, low first, the top bit set on all
-// but the last; the bytes written (1 to 5).
-std::size_t PutCode(std::int32_t n, std::uint8_t* to) {
-    auto z = (static_cast<std::uint32_t>(n) << 1) ^ static_cast<std::uint32_t>(n >> 31);
-    std::size_t k = 0;
-    while (z >= 0x80) {
-        to[k++] = static_cast<std::uint8_t>(z | 0x80);
-        z >>= 7;
+// The code of a number plus one, u, in 7-bit groups, low first, the top bit
+// set on all but the last: one byte below kFirstReference, so that u from
+// there to 0x7F takes two. The bytes written (1 to 5).
+std::size_t PutCode(std::uint32_t u, std::uint8_t* to) {
+    if (u < kFirstReference) {
+        to[0] = static_cast<std::uint8_t>(u);
+        return 1;
     }
-    to[k++] = static_cast<std::uint8_t>(z);
+    std::size_t k = 0;
+    do {
+        to[k++] = static_cast<std::uint8_t>(u | 0x80);
+        u >>= 7;
+    } while (u >= 0x80);
+    to[k++] = static_cast<std::uint8_t>(u);
     return k;
 }
 
-// The number whose code starts at `at`, stepping `at` past it; 0 past the
-// end of the codes.
-std::int32_t TakeCode(const std::uint8_t* codes, std::size_t used, std::size_t& at) {
-    std::uint32_t z = 0;
-    for (unsigned shift = 0; at < used && shift < 35; shift += 7) {
-        const std::uint8_t b = codes[at++];
-        z |= static_cast<std::uint32_t>(b & 0x7F) << shift;
+// The first of numbers[0] to numbers[i - 1] equal to numbers[i]; i for none.
+std::size_t FirstEqual(const std::int32_t (&numbers)[kTextStatsNumbers], std::size_t i) {
+    std::size_t same = 0;
+    while (same < i && numbers[same] != numbers[i])
+        ++same;
+    return same;
+}
+
+// The codes of numbers[first] on, after the `used` bytes of the numbers
+// before them, of which the last not 0 ends at `last_end`: the bytes in use
+// with trailing zeros left out, or nothing for a number below -1.
+std::optional<std::size_t> PutCodes(const std::int32_t (&numbers)[kTextStatsNumbers], std::size_t first,
+                                    std::uint8_t* codes, std::size_t used, std::size_t last_end) {
+    for (std::size_t i = first; i < kTextStatsNumbers; ++i) {
+        const std::int32_t n = numbers[i];
+        if (n < -1)
+            return std::nullopt;
+        const std::uint32_t u = static_cast<std::uint32_t>(n) + 1;
+        const std::size_t same = u >= kFirstReference ? FirstEqual(numbers, i) : i;
+        if (same < i)
+            codes[used++] = static_cast<std::uint8_t>(kFirstReference + same);
+        else
+            used += PutCode(u, codes + used);
+        if (n != 0)
+            last_end = used;
+    }
+    return last_end;
+}
+
+// Number i, whose code starts at `at`, stepping `at` past it; 0 past the
+// end of the codes. `before` holds the numbers before it.
+std::int32_t TakeCode(const std::uint8_t* codes, std::size_t used, std::size_t& at,
+                      const std::int32_t* before, std::size_t i) {
+    if (at >= used)
+        return 0;
+    std::uint8_t b = codes[at++];
+    if ((b & 0x80) == 0) {
+        if (b < kFirstReference)
+            return static_cast<std::int32_t>(b) - 1;
+        const std::size_t same = b - kFirstReference;
+        return same < i ? before[same] : 0;
+    }
+    std::uint32_t u = b & 0x7F;
+    for (unsigned shift = 7; at < used && shift < 35; shift += 7) {
+        b = codes[at++];
+        u |= static_cast<std::uint32_t>(b & 0x7F) << shift;
         if ((b & 0x80) == 0)
             break;
     }
-    return static_cast<std::int32_t>((z >> 1) ^ (~(z & 1) + 1));
+    return static_cast<std::int32_t>(u - 1);
+}
+
+// The numbers as TSearchStatsRec orders them, and back.
+void TakeNumbers(const TSearchStatsRec& stats, std::int32_t (&numbers)[kTextStatsNumbers]) {
+    TSearchStatsRec copy = stats;
+    for (std::size_t i = 0; i < kTextStatsNumbers; ++i)
+        numbers[i] = TextStatsNumber(copy, i);
+}
+TSearchStatsRec StatsOf(const std::int32_t (&numbers)[kTextStatsNumbers]) {
+    TSearchStatsRec stats{};
+    for (std::size_t i = 0; i < kTextStatsNumbers; ++i)
+        TextStatsNumber(stats, i) = numbers[i];
+    return stats;
 }
 
 } // namespace
@@ -318,11 +378,11 @@ TSearchStatsRec* TCompactTextStats::Heap() const {
 TSearchStatsRec TCompactTextStats::Get() const {
     if (OnHeap())
         return *Heap();
-    TSearchStatsRec stats{};
+    std::int32_t numbers[kTextStatsNumbers];
     std::size_t at = 0;
     for (std::size_t i = 0; i < kTextStatsNumbers; ++i)
-        TextStatsNumber(stats, i) = TakeCode(code_, used_, at);
-    return stats;
+        numbers[i] = TakeCode(code_, used_, at, numbers, i);
+    return StatsOf(numbers);
 }
 
 std::int32_t TCompactTextStats::Value(std::size_t i) const {
@@ -330,26 +390,22 @@ std::int32_t TCompactTextStats::Value(std::size_t i) const {
         TSearchStatsRec stats = *Heap();
         return TextStatsNumber(stats, i);
     }
+    std::int32_t numbers[kTextStatsNumbers];
     std::size_t at = 0;
-    std::int32_t n = 0;
     for (std::size_t k = 0; k <= i; ++k)
-        n = TakeCode(code_, used_, at);
-    return n;
+        numbers[k] = TakeCode(code_, used_, at, numbers, k);
+    return numbers[i];
 }
 
 void TCompactTextStats::Set(const TSearchStatsRec& stats) {
+    std::int32_t numbers[kTextStatsNumbers];
+    TakeNumbers(stats, numbers);
     std::uint8_t codes[kTextStatsNumbers * 5];
-    std::size_t used = 0;
-    TSearchStatsRec copy = stats;
-    for (std::size_t i = 0; i < kTextStatsNumbers; ++i)
-        used += PutCode(TextStatsNumber(copy, i), codes + used);
-    // A zero's code is one 0 byte, and numbers past the codes read as 0.
-    while (used > 0 && codes[used - 1] == 0)
-        --used;
-    if (used <= kCodeBytes) {
+    const std::optional<std::size_t> used = PutCodes(numbers, 0, codes, 0, 0);
+    if (used && *used <= kCodeBytes) {
         Free();
-        std::memcpy(code_, codes, used);
-        used_ = static_cast<std::uint8_t>(used);
+        std::memcpy(code_, codes, *used);
+        used_ = static_cast<std::uint8_t>(*used);
         return;
     }
     // A block already held is written over, so that a record copied from
@@ -374,34 +430,35 @@ void TCompactTextStats::SetValue(std::size_t i, std::int32_t n) {
         TextStatsNumber(*Heap(), i) = n;
         return;
     }
-    // The codes before number i and after it stay as they are; numbers
-    // left out at the end read as 0, and are written as zeros when a later
-    // number is set.
-    std::size_t head = 0;
-    std::size_t k = 0;
-    for (; k < i && head < used_; ++k)
-        TakeCode(code_, used_, head);
-    std::size_t tail = head;
-    if (k == i && tail < used_)
-        TakeCode(code_, used_, tail);
+    // The codes of the numbers before number i stay as they are (those
+    // left out at the end are written as zeros); number i and those after
+    // it are coded again, as a later one may name number i.
+    std::int32_t numbers[kTextStatsNumbers];
+    std::size_t starts[kTextStatsNumbers + 1];
+    std::size_t at = 0, held = 0;
+    for (std::size_t k = 0; k < kTextStatsNumbers; ++k) {
+        starts[k] = at;
+        held += at < used_ ? 1 : 0;
+        numbers[k] = TakeCode(code_, used_, at, numbers, k);
+    }
+    starts[kTextStatsNumbers] = at;
+    numbers[i] = n;
+    const std::size_t first = std::min(i, held);
+    std::size_t last_end = 0;
+    for (std::size_t k = first; k-- > 0;)
+        if (numbers[k] != 0) {
+            last_end = starts[k + 1];
+            break;
+        }
     std::uint8_t codes[kTextStatsNumbers * 5];
-    std::memcpy(codes, code_, head);
-    std::size_t used = head;
-    for (; k < i; ++k)
-        codes[used++] = 0;
-    used += PutCode(n, codes + used);
-    std::memcpy(codes + used, code_ + tail, used_ - tail);
-    used += used_ - tail;
-    while (used > 0 && codes[used - 1] == 0)
-        --used;
-    if (used <= kCodeBytes) {
-        std::memcpy(code_, codes, used);
-        used_ = static_cast<std::uint8_t>(used);
+    std::memcpy(codes, code_, starts[first]);
+    const std::optional<std::size_t> used = PutCodes(numbers, first, codes, starts[first], last_end);
+    if (used && *used <= kCodeBytes) {
+        std::memcpy(code_, codes, *used);
+        used_ = static_cast<std::uint8_t>(*used);
         return;
     }
-    TSearchStatsRec stats = Get();
-    TextStatsNumber(stats, i) = n;
-    Set(stats);
+    Set(StatsOf(numbers));
 }
 
 void TCompactTextStats::Free() {

@@ -228,12 +228,16 @@ struct THighlightNumAndPos {
 };
 
 // The text-element statistics at a hit (TSearchStatsRec, 60 bytes stored)
-// in 32 bytes: its 15 numbers (number, then position, then out_of) each as
-// a code of 7 bits a byte, zig-zag so that -1 takes one byte, trailing zero
-// codes left out. The hits of texts of some thousands of words need 15 to
-// 25 bytes. When the codes do not fit (long texts with large counts and
-// positions), the numbers go to a block on the heap, which the record's row
-// owns as it owns its lists (FreeLineLists frees it).
+// in 24 bytes: its 15 numbers (number, then position, then out_of) each as
+// a code of the number plus one in 7 bits a byte, so that -1 (no unit of
+// the kind) and small numbers take one byte; a number equal to an earlier
+// one of the fifteen, as a text's place and size are in each unit that
+// spans the text, as one byte naming that one when its own code is longer;
+// trailing zeros left out. The hits of texts of some thousands of words
+// need 16 to 19 bytes. When the codes do not fit (long texts with large
+// counts and positions in many kinds of unit, or a number below -1), the
+// numbers go to a block on the heap, which the record's row owns as it
+// owns its lists (FreeLineLists frees it).
 class TCompactTextStats {
 public:
     TSearchStatsRec Get() const;
@@ -244,7 +248,7 @@ public:
     // std::bad_alloc when the new ones need one and there is no memory.
     void Set(const TSearchStatsRec& stats);
     // Replaces one unit's size alone, as Set with that number changed would,
-    // without coding the other fourteen again: the search writes each
+    // without coding the numbers before it again: the search writes each
     // unit's size into every row of the unit when the unit ends. A block on
     // the heap is written over in place.
     void SetOutOf(Ttext_stats kind, std::int32_t size);
@@ -255,7 +259,7 @@ public:
 private:
     static constexpr std::size_t kKinds = 5;
     static constexpr std::uint8_t kOnHeap = 0xFF;
-    static constexpr std::size_t kCodeBytes = 31;
+    static constexpr std::size_t kCodeBytes = 23;
     // Number i of the 15 in the order above.
     std::int32_t Value(std::size_t i) const;
     void SetValue(std::size_t i, std::int32_t n);
@@ -265,7 +269,7 @@ private:
     std::uint8_t used_ = 0; // bytes of code_ in use, or kOnHeap
     std::uint8_t code_[kCodeBytes] = {};
 };
-static_assert(sizeof(TCompactTextStats) == 32 && alignof(TCompactTextStats) == 1);
+static_assert(sizeof(TCompactTextStats) == 24 && alignof(TCompactTextStats) == 1);
 
 // What a stored record holds that a row made by a search leaves zero: the
 // extra block, the spare bytes of the stored block, the mean word rank (a
@@ -391,7 +395,7 @@ struct TTindralEntryRec {
     bool highlight_counted : 1 = false;
     bool highlight_matched : 1 = false;
 };
-static_assert(sizeof(TTindralEntryRec) == 120);
+static_assert(sizeof(TTindralEntryRec) == 112);
 
 // The tag-file tag context of a record and where it stands; null and 0 for a
 // record without tags.

@@ -331,6 +331,18 @@ TEST_F(ZudedevanceEntryTest, TextStatisticsOfAnySizeAreHeldSavedAndReadAsGiven) 
     heading.number[heading_stats] = heading.position[heading_stats] = -1;
     TSearchStatsRec last_only{};
     last_only.out_of[section_stats] = 7;
+    // A text without paragraphs or sections: its place and size stand in
+    // both units, which span the text.
+    const auto spanned = [](std::int32_t word, std::int32_t size) {
+        return TSearchStatsRec{{word, word / 20, 0, -1, 0}, {0, 15, word, -1, word}, {0, 30, size, 0, size}};
+    };
+    // Numbers on both sides of the largest one-byte code and of the bytes
+    // above it that name an earlier number (those numbers take two bytes),
+    // and a number equal to an earlier one but short enough to be coded.
+    const TSearchStatsRec one_byte_edges{
+        {0x6E, 0x6F, 0x7E, 0x7F, 0x3FFE}, {0x3FFF, 0x6F, 0x6E, -1, 0x7F}, {1, 2, 3, 4, 5}};
+    TSearchStatsRec below_minus_one = spanned(2000, 4000);
+    below_minus_one.position[heading_stats] = -2;
     struct Case {
         const char* what;
         TSearchStatsRec stats;
@@ -341,6 +353,10 @@ TEST_F(ZudedevanceEntryTest, TextStatisticsOfAnySizeAreHeldSavedAndReadAsGiven) 
         {"short text", stats_of(3, 4, 12), false},
         {"heading not counted", heading, false},
         {"only the last number", last_only, false},
+        {"a text's place in the units spanning it", spanned(1001, 2299), false},
+        {"a long text's place in the units spanning it", spanned(50000, 100000), false},
+        {"about the one-byte codes", one_byte_edges, false},
+        {"a number below -1", below_minus_one, true},
         {"millions of words", stats_of(400000, 2000, 3000000), true},
         {"extremes", stats_of(INT32_MAX / 5, INT32_MIN, INT32_MAX), true},
     };
@@ -409,14 +425,18 @@ TEST_F(ZudedevanceEntryTest, AUnitsSizeSetAloneReadsAsTheNumbersSetWhole) {
     with_sizes.number[sentence_stats] = 2;
     with_sizes.out_of[paragraph_stats] = 40;
     with_sizes.out_of[section_stats] = 9;
+    // The section's place and size are the paragraph's, and the paragraph's
+    // place is the word's number: a size set alone changes no number equal
+    // to it.
+    const TSearchStatsRec equal_sizes{{1001, 64, 0, -1, 0}, {0, 74, 1001, -1, 1001}, {0, 76, 2299, 0, 2299}};
     const std::pair<const char*, TSearchStatsRec> starts[] = {
         {"none", TSearchStatsRec{}}, {"first only", first_only}, {"near full", near_full},
-        {"on the heap", on_heap},    {"with sizes", with_sizes},
+        {"on the heap", on_heap},    {"with sizes", with_sizes}, {"equal sizes", equal_sizes},
     };
     for (const auto& [what, start] : starts)
         for (const Ttext_stats kind :
              {word_stats, sentence_stats, paragraph_stats, heading_stats, section_stats})
-            for (const std::int32_t size : {0, 1, -1, 64, 300000, INT32_MAX}) {
+            for (const std::int32_t size : {0, 1, -1, -2, 64, 0x6F, 1001, 2299, 300000, INT32_MAX}) {
                 SCOPED_TRACE(testing::Message() << what << ", kind " << int{kind} << ", size " << size);
                 TCompactTextStats alone;
                 alone.Set(start);
