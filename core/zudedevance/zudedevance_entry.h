@@ -336,9 +336,9 @@ static_assert(sizeof(TLineListRefs) == sizeof(void*));
 // under their stored names, less what the stored form keeps constant (the
 // sentinel, the reference slot) or nearly always zero (in the stored rest,
 // and the merge number with the lists' references), ordered so that little
-// is padded; the text date is named in the table of dates (TTextDate). The references exist only in memory; a
-// record copied from a row shares them, and the row owns them. A list left
-// null is empty.
+// is padded; the text date is named in the table of dates (TTextDate). The
+// references exist only in memory; a record copied from a row shares them,
+// and the row owns them. A list left null is empty.
 struct TTindralEntryRec {
     void* conc_line = nullptr; // in the list's width, zero-terminated unless shared (below)
     // The other context words; the tag runs and the tag-file tag context
