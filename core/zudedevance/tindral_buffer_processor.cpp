@@ -345,7 +345,10 @@ std::int32_t TTindralBufferProcessor::SetupTheBuffer() {
 void TTindralBufferProcessor::HandleTextStatsAtEndOfBuffer(std::int32_t chunk,
                                                            std::int32_t TotalChunksOfFile) {
     TBufferProcessor::HandleTextStatsAtEndOfBuffer(chunk, TotalChunksOfFile);
-    Log(Format(u"End of buffer %d of %d: hits so far = %d", {chunk, TotalChunksOfFile, fList.Count()}));
+    // Formatted only for a log that is kept: a run over many small texts
+    // would make the line at every text.
+    if (global_keeping_log)
+        Log(Format(u"End of buffer %d of %d: hits so far = %d", {chunk, TotalChunksOfFile, fList.Count()}));
 }
 
 void TTindralBufferProcessor::UnicodeMatchTo(TKNFileFormat NewFormat) {
@@ -733,11 +736,9 @@ void TTindralBufferProcessor::DoWordCount(TSearchAndDoEngine*, TSearchStatsRec& 
     HeadingEnded(word_count.number[heading_stats], word_count.position[heading_stats]);
 }
 
-void TTindralBufferProcessor::MarkTextPositionOfKind(std::int32_t kind, std::int32_t number,
-                                                     std::int32_t size) {
+void TTindralBufferProcessor::MarkWaitingRowsOfKind(std::int32_t kind, std::int32_t number,
+                                                    std::int32_t size) {
     TKindWaiting& w = fWaiting[static_cast<std::size_t>(kind)];
-    if (!w.waiting)
-        return;
     w.waiting = false;
     for (std::int32_t r = fList.Count() - 1; r >= w.first_unhandled_row && r >= 0; --r) {
         TZudedevanceEntry* entry = fList.Entry(r);
