@@ -1001,28 +1001,68 @@ inline bool Marked(uint16_t cls) {
     return (cls & kMarkupBits) != 0;
 }
 
+#if defined(__x86_64__)
+// Calls at(i) for each position i in [from, end) whose byte is c, in order.
+// The bytes are compared 64 at a time and each block's positions are taken
+// from its bits: a byte met some thirty times a text (a hyphen) is not
+// looked for afresh from each one before. at must leave the bytes as they
+// are.
+template <typename F>
+__attribute__((target("avx2"))) void ForEachByteOf(const char* text, char c, int32_t from, int32_t end,
+                                                   const F& at) {
+    const __m256i wc = _mm256_set1_epi8(c);
+    int32_t i = from;
+    for (; i + 64 <= end; i += 64) {
+        const __m256i low =
+            _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + i)), wc);
+        const __m256i high =
+            _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + i + 32)), wc);
+        // Most blocks hold none: one test passes them.
+        if (const __m256i any = _mm256_or_si256(low, high); _mm256_testz_si256(any, any))
+            continue;
+        for (uint64_t bits = static_cast<uint32_t>(_mm256_movemask_epi8(low)) |
+                             uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(high))} << 32;
+             bits != 0; bits &= bits - 1)
+            at(i + __builtin_ctzll(bits));
+    }
+    for (; i < end; ++i)
+        if (text[i] == c)
+            at(i);
+}
+#endif
+
 template <typename Ch>
 bool MiddleChars(const Ch* text, uint16_t* classes, const UnicodeString& allowed, uint16_t n, int32_t count,
                  bool allowed_at_right, bool allowed_at_left) {
     if (text == nullptr || classes == nullptr)
         return false;
     bool marked_written_over = false;
+    const auto join = [&](int32_t i) {
+        if ((classes[i] & kClassInMarkup) != 0)
+            return;
+        uint16_t new_class = 0x302;
+        if (!allowed_at_left && !NeighbourJoins(classes, i, -1, count, new_class))
+            return;
+        if (!allowed_at_right && !NeighbourJoins(classes, i, +1, count, new_class))
+            return;
+        marked_written_over = marked_written_over || Marked(classes[i]);
+        classes[i] = new_class;
+    };
     const size_t used = std::min<size_t>(n, allowed.size());
     for (size_t j = 0; j < used; ++j) {
         const char16_t c = allowed[j];
         // In order, since a character joined changes its neighbours' test.
-        for (int32_t i = FindCodeUnit(text, c, 0, count - 1); i >= 0;
-             i = FindCodeUnit(text, c, i + 1, count - 1)) {
-            if ((classes[i] & kClassInMarkup) != 0)
+#if defined(__x86_64__)
+        if constexpr (sizeof(Ch) == 1) {
+            if (c <= 0xFF && Has256BitVectors()) {
+                ForEachByteOf(text, static_cast<char>(c), 0, count - 1, join);
                 continue;
-            uint16_t new_class = 0x302;
-            if (!allowed_at_left && !NeighbourJoins(classes, i, -1, count, new_class))
-                continue;
-            if (!allowed_at_right && !NeighbourJoins(classes, i, +1, count, new_class))
-                continue;
-            marked_written_over = marked_written_over || Marked(classes[i]);
-            classes[i] = new_class;
+            }
         }
+#endif
+        for (int32_t i = FindCodeUnit(text, c, 0, count - 1); i >= 0;
+             i = FindCodeUnit(text, c, i + 1, count - 1))
+            join(i);
     }
     return marked_written_over;
 }
