@@ -136,12 +136,14 @@ struct WorkingCounts {
     TSearchStatsRec stats;
     bool in_heading;
     bool sentence_ends_marked, paragraph_ends_marked, heading_ends_marked, section_ends_marked;
+    // Told the unit ends instead of the shared hooks, when given.
+    const TUnitEndTarget* unit_ends;
 
     WorkingCounts(const TSearchStatsRec& counts, bool heading, bool sentences_marked, bool paragraphs_marked,
-                  bool headings_marked, bool sections_marked)
+                  bool headings_marked, bool sections_marked, const TUnitEndTarget* target)
         : stats(counts), in_heading(heading), sentence_ends_marked(sentences_marked),
           paragraph_ends_marked(paragraphs_marked), heading_ends_marked(headings_marked),
-          section_ends_marked(sections_marked) {}
+          section_ends_marked(sections_marked), unit_ends(target) {}
 
     // The counts go back once, at the end of a scan, with each unit so far
     // out of its own position.
@@ -156,7 +158,10 @@ struct WorkingCounts {
     // the first unit's is: starting from 1 here would count it twice, and
     // every unit after the first would be a word too long.
     void UnitEnds(int32_t kind, THandleTextSectionProc hook) {
-        hook(stats.number[kind], stats.position[kind]);
+        if (unit_ends != nullptr)
+            unit_ends->end(unit_ends->context, kind, stats.number[kind], stats.position[kind]);
+        else
+            hook(stats.number[kind], stats.position[kind]);
         ++stats.number[kind];
         stats.position[kind] = 0;
     }
@@ -906,9 +911,9 @@ const Ch* FindWanted(const Ch* text, int32_t count, const uint16_t* classes_at, 
                      bool case_sensitive, bool left_bounded, bool right_bounded, bool skip_punctuation,
                      uint16_t& hit_characters, uint16_t& exact_hit_length, TSearchStatsRec& counts,
                      bool& in_heading, bool sentence_ends_marked, bool paragraph_ends_marked,
-                     bool heading_ends_marked, bool section_ends_marked) {
+                     bool heading_ends_marked, bool section_ends_marked, const TUnitEndTarget* unit_ends) {
     WorkingCounts w(counts, in_heading, sentence_ends_marked, paragraph_ends_marked, heading_ends_marked,
-                    section_ends_marked);
+                    section_ends_marked, unit_ends);
     const size_t copies = std::min({upper_copy.size(), lower_copy.size(), title_copy.size()});
     const int32_t length = static_cast<int32_t>(std::min<size_t>(search_length, copies));
     const Ch* result = nullptr;
@@ -1177,19 +1182,17 @@ int32_t WordStartAt(const uint16_t* classes_start, int32_t index) {
     return index;
 }
 
-const char16_t* NewFindWantedInBuffer(const char16_t* text, int32_t count, const uint16_t* classes_at,
-                                      const uint16_t* classes_start, const uint16_t* classes_end,
-                                      const UnicodeString& upper_copy, const UnicodeString& lower_copy,
-                                      const UnicodeString& title_copy, uint16_t search_length,
-                                      bool case_sensitive, bool left_bounded, bool right_bounded,
-                                      bool skip_punctuation, uint16_t& hit_characters,
-                                      uint16_t& exact_hit_length, TSearchStatsRec& counts, bool& in_heading,
-                                      bool sentence_ends_marked, bool paragraph_ends_marked,
-                                      bool heading_ends_marked, bool section_ends_marked) {
+const char16_t* NewFindWantedInBuffer(
+    const char16_t* text, int32_t count, const uint16_t* classes_at, const uint16_t* classes_start,
+    const uint16_t* classes_end, const UnicodeString& upper_copy, const UnicodeString& lower_copy,
+    const UnicodeString& title_copy, uint16_t search_length, bool case_sensitive, bool left_bounded,
+    bool right_bounded, bool skip_punctuation, uint16_t& hit_characters, uint16_t& exact_hit_length,
+    TSearchStatsRec& counts, bool& in_heading, bool sentence_ends_marked, bool paragraph_ends_marked,
+    bool heading_ends_marked, bool section_ends_marked, const TUnitEndTarget* unit_ends) {
     return FindWanted(text, count, classes_at, classes_start, classes_end, upper_copy, lower_copy, title_copy,
                       search_length, case_sensitive, left_bounded, right_bounded, skip_punctuation,
                       hit_characters, exact_hit_length, counts, in_heading, sentence_ends_marked,
-                      paragraph_ends_marked, heading_ends_marked, section_ends_marked);
+                      paragraph_ends_marked, heading_ends_marked, section_ends_marked, unit_ends);
 }
 
 const char* NewFindWantedInBuffer(const char* text, int32_t count, const uint16_t* classes_at,
@@ -1200,18 +1203,19 @@ const char* NewFindWantedInBuffer(const char* text, int32_t count, const uint16_
                                   bool skip_punctuation, uint16_t& hit_characters, uint16_t& exact_hit_length,
                                   TSearchStatsRec& counts, bool& in_heading, bool sentence_ends_marked,
                                   bool paragraph_ends_marked, bool heading_ends_marked,
-                                  bool section_ends_marked) {
+                                  bool section_ends_marked, const TUnitEndTarget* unit_ends) {
     return FindWanted(text, count, classes_at, classes_start, classes_end, upper_copy, lower_copy, title_copy,
                       search_length, case_sensitive, left_bounded, right_bounded, skip_punctuation,
                       hit_characters, exact_hit_length, counts, in_heading, sentence_ends_marked,
-                      paragraph_ends_marked, heading_ends_marked, section_ends_marked);
+                      paragraph_ends_marked, heading_ends_marked, section_ends_marked, unit_ends);
 }
 
 void CountTextUnitsInBuffer(int32_t count, const uint16_t* classes_at, const uint16_t* classes_end,
                             TSearchStatsRec& counts, bool& in_heading, bool sentence_ends_marked,
-                            bool paragraph_ends_marked, bool heading_ends_marked, bool section_ends_marked) {
+                            bool paragraph_ends_marked, bool heading_ends_marked, bool section_ends_marked,
+                            const TUnitEndTarget* unit_ends) {
     WorkingCounts w(counts, in_heading, sentence_ends_marked, paragraph_ends_marked, heading_ends_marked,
-                    section_ends_marked);
+                    section_ends_marked, unit_ends);
     if (classes_at != nullptr && classes_end > classes_at) {
         // The spare entry at classes_end is only looked at, never counted.
         const int32_t end = std::min<int32_t>(count, static_cast<int32_t>(classes_end - classes_at));

@@ -212,6 +212,8 @@ TZudedevanceContextFilter& TTindralBufferProcessor::Filter() {
 TTindralBufferProcessor::~TTindralBufferProcessor() {
     if (fSearchAndDoEngine != nullptr && fSearchAndDoEngine->SourceBytes == &SourceBytes())
         fSearchAndDoEngine->SourceBytes = nullptr;
+    if (fSearchAndDoEngine != nullptr && fSearchAndDoEngine->UnitEnds.context == this)
+        fSearchAndDoEngine->UnitEnds = TUnitEndTarget{};
     UnbindUserFilter();
     tCurrentProcessor = fPreviousOnThread;
 }
@@ -391,6 +393,9 @@ bool TTindralBufferProcessor::ProcessAChunkOfFile(std::int32_t filenum, std::int
 
     // The engine and the list search in the width the reader decoded to.
     TSearchAndDoEngine& engine = *fSearchAndDoEngine;
+    // The sentences and other units the search passes end here, without the
+    // shared hooks' look for the processor of the thread at every one.
+    engine.UnitEnds = TUnitEndTarget{this, &TTindralBufferProcessor::UnitEnded};
     engine.BufferFormat = CharSize() == 2 ? fc_UTF16 : fc_ANSI;
     engine.SetArrayOfTagsFound(BufferDetailsRec.Arr_OfTextMarkersFound);
     // The chunk's first text byte in the file: a chunk that starts the file
@@ -734,6 +739,11 @@ void TTindralBufferProcessor::DoWordCount(TSearchAndDoEngine*, TSearchStatsRec& 
     ParagraphEnded(word_count.number[paragraph_stats], word_count.position[paragraph_stats]);
     SectionEnded(word_count.number[section_stats], word_count.position[section_stats]);
     HeadingEnded(word_count.number[heading_stats], word_count.position[heading_stats]);
+}
+
+void TTindralBufferProcessor::UnitEnded(void* processor, std::int32_t kind, std::int32_t number,
+                                        std::int32_t size) {
+    static_cast<TTindralBufferProcessor*>(processor)->MarkTextPositionOfKind(kind, number, size);
 }
 
 void TTindralBufferProcessor::MarkWaitingRowsOfKind(std::int32_t kind, std::int32_t number,

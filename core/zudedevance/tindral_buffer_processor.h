@@ -171,6 +171,8 @@ private:
             MarkWaitingRowsOfKind(kind, number, size);
     }
     void MarkWaitingRowsOfKind(std::int32_t kind, std::int32_t number, std::int32_t size);
+    // The search engine's unit ends, told to the processor that searches.
+    static void UnitEnded(void* processor, std::int32_t kind, std::int32_t number, std::int32_t size);
     void ResetEndHooks();
     void BindUserFilter();
     void UnbindUserFilter();
