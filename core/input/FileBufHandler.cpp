@@ -944,6 +944,9 @@ void TBufferProcessor::DecodeBuffer(const uint8_t* p, const uint8_t* end, int32_
             *const_cast<uint8_t*>(p) = 0;
         break;
     }
+    // What the format test found holds for the load it read alone, however
+    // that load was decoded: a later load in the same memory is looked at.
+    fSevenBitFrom = nullptr;
     if (fTagHandler != nullptr)
         fTagHandler->CharSize = fCharSize;
     ValidBufferCharacters = n;
@@ -956,7 +959,6 @@ bool TBufferProcessor::DecodedToOneByte(TKNFileFormat source, const uint8_t* p, 
     // Bytes the format test has just found 7-bit are used as read, without
     // a second look through them; a later load of the text is looked at.
     const bool seven_bit = source == fc_ASCII && p == fSevenBitFrom && end - p <= fSevenBitBytes;
-    fSevenBitFrom = nullptr;
     // Only 8-bit text in a code page asks whether it is the system's.
     const bool same_code_page = source == fc_ANSI && EffectiveCodePage(settings.language_info.win_codepage) ==
                                                          EffectiveCodePage(CP_ACP);
