@@ -136,12 +136,14 @@ struct WorkingCounts {
     TSearchStatsRec stats;
     bool in_heading;
     bool sentence_ends_marked, paragraph_ends_marked, heading_ends_marked, section_ends_marked;
+    // Told the unit ends instead of the shared hooks, when given.
+    const TUnitEndTarget* unit_ends;
 
     WorkingCounts(const TSearchStatsRec& counts, bool heading, bool sentences_marked, bool paragraphs_marked,
-                  bool headings_marked, bool sections_marked)
+                  bool headings_marked, bool sections_marked, const TUnitEndTarget* target)
         : stats(counts), in_heading(heading), sentence_ends_marked(sentences_marked),
           paragraph_ends_marked(paragraphs_marked), heading_ends_marked(headings_marked),
-          section_ends_marked(sections_marked) {}
+          section_ends_marked(sections_marked), unit_ends(target) {}
 
     // The counts go back once, at the end of a scan, with each unit so far
     // out of its own position.
@@ -156,7 +158,10 @@ struct WorkingCounts {
     // the first unit's is: starting from 1 here would count it twice, and
     // every unit after the first would be a word too long.
     void UnitEnds(int32_t kind, THandleTextSectionProc hook) {
-        hook(stats.number[kind], stats.position[kind]);
+        if (unit_ends != nullptr)
+            unit_ends->end(unit_ends->context, kind, stats.number[kind], stats.position[kind]);
+        else
+            hook(stats.number[kind], stats.position[kind]);
         ++stats.number[kind];
         stats.position[kind] = 0;
     }
@@ -906,9 +911,9 @@ const Ch* FindWanted(const Ch* text, int32_t count, const uint16_t* classes_at, 
                      bool case_sensitive, bool left_bounded, bool right_bounded, bool skip_punctuation,
                      uint16_t& hit_characters, uint16_t& exact_hit_length, TSearchStatsRec& counts,
                      bool& in_heading, bool sentence_ends_marked, bool paragraph_ends_marked,
-                     bool heading_ends_marked, bool section_ends_marked) {
+                     bool heading_ends_marked, bool section_ends_marked, const TUnitEndTarget* unit_ends) {
     WorkingCounts w(counts, in_heading, sentence_ends_marked, paragraph_ends_marked, heading_ends_marked,
-                    section_ends_marked);
+                    section_ends_marked, unit_ends);
     const size_t copies = std::min({upper_copy.size(), lower_copy.size(), title_copy.size()});
     const int32_t length = static_cast<int32_t>(std::min<size_t>(search_length, copies));
     const Ch* result = nullptr;
@@ -1001,28 +1006,68 @@ inline bool Marked(uint16_t cls) {
     return (cls & kMarkupBits) != 0;
 }
 
+#if defined(__x86_64__)
+// Calls at(i) for each position i in [from, end) whose byte is c, in order.
+// The bytes are compared 64 at a time and each block's positions are taken
+// from its bits: a byte met some thirty times a text (a hyphen) is not
+// looked for afresh from each one before. at must leave the bytes as they
+// are.
+template <typename F>
+__attribute__((target("avx2"))) void ForEachByteOf(const char* text, char c, int32_t from, int32_t end,
+                                                   const F& at) {
+    const __m256i wc = _mm256_set1_epi8(c);
+    int32_t i = from;
+    for (; i + 64 <= end; i += 64) {
+        const __m256i low =
+            _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + i)), wc);
+        const __m256i high =
+            _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + i + 32)), wc);
+        // Most blocks hold none: one test passes them.
+        if (const __m256i any = _mm256_or_si256(low, high); _mm256_testz_si256(any, any))
+            continue;
+        for (uint64_t bits = static_cast<uint32_t>(_mm256_movemask_epi8(low)) |
+                             uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(high))} << 32;
+             bits != 0; bits &= bits - 1)
+            at(i + __builtin_ctzll(bits));
+    }
+    for (; i < end; ++i)
+        if (text[i] == c)
+            at(i);
+}
+#endif
+
 template <typename Ch>
 bool MiddleChars(const Ch* text, uint16_t* classes, const UnicodeString& allowed, uint16_t n, int32_t count,
                  bool allowed_at_right, bool allowed_at_left) {
     if (text == nullptr || classes == nullptr)
         return false;
     bool marked_written_over = false;
+    const auto join = [&](int32_t i) {
+        if ((classes[i] & kClassInMarkup) != 0)
+            return;
+        uint16_t new_class = 0x302;
+        if (!allowed_at_left && !NeighbourJoins(classes, i, -1, count, new_class))
+            return;
+        if (!allowed_at_right && !NeighbourJoins(classes, i, +1, count, new_class))
+            return;
+        marked_written_over = marked_written_over || Marked(classes[i]);
+        classes[i] = new_class;
+    };
     const size_t used = std::min<size_t>(n, allowed.size());
     for (size_t j = 0; j < used; ++j) {
         const char16_t c = allowed[j];
         // In order, since a character joined changes its neighbours' test.
-        for (int32_t i = FindCodeUnit(text, c, 0, count - 1); i >= 0;
-             i = FindCodeUnit(text, c, i + 1, count - 1)) {
-            if ((classes[i] & kClassInMarkup) != 0)
+#if defined(__x86_64__)
+        if constexpr (sizeof(Ch) == 1) {
+            if (c <= 0xFF && Has256BitVectors()) {
+                ForEachByteOf(text, static_cast<char>(c), 0, count - 1, join);
                 continue;
-            uint16_t new_class = 0x302;
-            if (!allowed_at_left && !NeighbourJoins(classes, i, -1, count, new_class))
-                continue;
-            if (!allowed_at_right && !NeighbourJoins(classes, i, +1, count, new_class))
-                continue;
-            marked_written_over = marked_written_over || Marked(classes[i]);
-            classes[i] = new_class;
+            }
         }
+#endif
+        for (int32_t i = FindCodeUnit(text, c, 0, count - 1); i >= 0;
+             i = FindCodeUnit(text, c, i + 1, count - 1))
+            join(i);
     }
     return marked_written_over;
 }
@@ -1137,19 +1182,17 @@ int32_t WordStartAt(const uint16_t* classes_start, int32_t index) {
     return index;
 }
 
-const char16_t* NewFindWantedInBuffer(const char16_t* text, int32_t count, const uint16_t* classes_at,
-                                      const uint16_t* classes_start, const uint16_t* classes_end,
-                                      const UnicodeString& upper_copy, const UnicodeString& lower_copy,
-                                      const UnicodeString& title_copy, uint16_t search_length,
-                                      bool case_sensitive, bool left_bounded, bool right_bounded,
-                                      bool skip_punctuation, uint16_t& hit_characters,
-                                      uint16_t& exact_hit_length, TSearchStatsRec& counts, bool& in_heading,
-                                      bool sentence_ends_marked, bool paragraph_ends_marked,
-                                      bool heading_ends_marked, bool section_ends_marked) {
+const char16_t* NewFindWantedInBuffer(
+    const char16_t* text, int32_t count, const uint16_t* classes_at, const uint16_t* classes_start,
+    const uint16_t* classes_end, const UnicodeString& upper_copy, const UnicodeString& lower_copy,
+    const UnicodeString& title_copy, uint16_t search_length, bool case_sensitive, bool left_bounded,
+    bool right_bounded, bool skip_punctuation, uint16_t& hit_characters, uint16_t& exact_hit_length,
+    TSearchStatsRec& counts, bool& in_heading, bool sentence_ends_marked, bool paragraph_ends_marked,
+    bool heading_ends_marked, bool section_ends_marked, const TUnitEndTarget* unit_ends) {
     return FindWanted(text, count, classes_at, classes_start, classes_end, upper_copy, lower_copy, title_copy,
                       search_length, case_sensitive, left_bounded, right_bounded, skip_punctuation,
                       hit_characters, exact_hit_length, counts, in_heading, sentence_ends_marked,
-                      paragraph_ends_marked, heading_ends_marked, section_ends_marked);
+                      paragraph_ends_marked, heading_ends_marked, section_ends_marked, unit_ends);
 }
 
 const char* NewFindWantedInBuffer(const char* text, int32_t count, const uint16_t* classes_at,
@@ -1160,18 +1203,19 @@ const char* NewFindWantedInBuffer(const char* text, int32_t count, const uint16_
                                   bool skip_punctuation, uint16_t& hit_characters, uint16_t& exact_hit_length,
                                   TSearchStatsRec& counts, bool& in_heading, bool sentence_ends_marked,
                                   bool paragraph_ends_marked, bool heading_ends_marked,
-                                  bool section_ends_marked) {
+                                  bool section_ends_marked, const TUnitEndTarget* unit_ends) {
     return FindWanted(text, count, classes_at, classes_start, classes_end, upper_copy, lower_copy, title_copy,
                       search_length, case_sensitive, left_bounded, right_bounded, skip_punctuation,
                       hit_characters, exact_hit_length, counts, in_heading, sentence_ends_marked,
-                      paragraph_ends_marked, heading_ends_marked, section_ends_marked);
+                      paragraph_ends_marked, heading_ends_marked, section_ends_marked, unit_ends);
 }
 
 void CountTextUnitsInBuffer(int32_t count, const uint16_t* classes_at, const uint16_t* classes_end,
                             TSearchStatsRec& counts, bool& in_heading, bool sentence_ends_marked,
-                            bool paragraph_ends_marked, bool heading_ends_marked, bool section_ends_marked) {
+                            bool paragraph_ends_marked, bool heading_ends_marked, bool section_ends_marked,
+                            const TUnitEndTarget* unit_ends) {
     WorkingCounts w(counts, in_heading, sentence_ends_marked, paragraph_ends_marked, heading_ends_marked,
-                    section_ends_marked);
+                    section_ends_marked, unit_ends);
     if (classes_at != nullptr && classes_end > classes_at) {
         // The spare entry at classes_end is only looked at, never counted.
         const int32_t end = std::min<int32_t>(count, static_cast<int32_t>(classes_end - classes_at));

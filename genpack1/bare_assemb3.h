@@ -53,6 +53,15 @@ extern THandleTextSectionProc HandleParagraphEndProc;
 extern THandleTextSectionProc HandleHeadingEndProc;
 extern THandleTextSectionProc HandleSectionEndProc;
 
+// Where a scan tells the unit ends it passes in place of the shared hooks
+// above: `end` is given `context` back, with the unit's kind (1 sentence,
+// 2 paragraph, 3 heading, 4 section) and the counts the hooks take. An
+// owner reaches its own state so without a look for it at every sentence.
+struct TUnitEndTarget {
+    void* context = nullptr;
+    void (*end)(void* context, int32_t kind, int32_t unit_count, int32_t position_count) = nullptr;
+};
+
 // The index of the first character of the word that holds the position
 // `index` of the class array starting at `classes_start`: a hit of a search
 // word open on the left ("*ing") begins there, not at its letters.
@@ -67,16 +76,15 @@ int32_t WordStartAt(const uint16_t* classes_start, int32_t index);
 // character. Returns the first character of the hit (with its lengths in
 // `hit_characters` and `exact_hit_length`) or nullptr. The running counts and
 // the heading state are updated as far as the scan got and written back once;
-// the unit-end hooks are called for each unit end passed. Allocates nothing.
-const char16_t* NewFindWantedInBuffer(const char16_t* text, int32_t count, const uint16_t* classes_at,
-                                      const uint16_t* classes_start, const uint16_t* classes_end,
-                                      const UnicodeString& upper_copy, const UnicodeString& lower_copy,
-                                      const UnicodeString& title_copy, uint16_t search_length,
-                                      bool case_sensitive, bool left_bounded, bool right_bounded,
-                                      bool skip_punctuation, uint16_t& hit_characters,
-                                      uint16_t& exact_hit_length, TSearchStatsRec& counts, bool& in_heading,
-                                      bool sentence_ends_marked, bool paragraph_ends_marked,
-                                      bool heading_ends_marked, bool section_ends_marked);
+// the unit-end hooks are called for each unit end passed, or `unit_ends`
+// where it is given. Allocates nothing.
+const char16_t* NewFindWantedInBuffer(
+    const char16_t* text, int32_t count, const uint16_t* classes_at, const uint16_t* classes_start,
+    const uint16_t* classes_end, const UnicodeString& upper_copy, const UnicodeString& lower_copy,
+    const UnicodeString& title_copy, uint16_t search_length, bool case_sensitive, bool left_bounded,
+    bool right_bounded, bool skip_punctuation, uint16_t& hit_characters, uint16_t& exact_hit_length,
+    TSearchStatsRec& counts, bool& in_heading, bool sentence_ends_marked, bool paragraph_ends_marked,
+    bool heading_ends_marked, bool section_ends_marked, const TUnitEndTarget* unit_ends = nullptr);
 const char* NewFindWantedInBuffer(const char* text, int32_t count, const uint16_t* classes_at,
                                   const uint16_t* classes_start, const uint16_t* classes_end,
                                   const UnicodeString& upper_copy, const UnicodeString& lower_copy,
@@ -85,14 +93,16 @@ const char* NewFindWantedInBuffer(const char* text, int32_t count, const uint16_
                                   bool skip_punctuation, uint16_t& hit_characters, uint16_t& exact_hit_length,
                                   TSearchStatsRec& counts, bool& in_heading, bool sentence_ends_marked,
                                   bool paragraph_ends_marked, bool heading_ends_marked,
-                                  bool section_ends_marked);
+                                  bool section_ends_marked, const TUnitEndTarget* unit_ends = nullptr);
 
 // Counts the words and the unit ends of `count` positions from `classes_at`
 // as a search that finds nothing would: the running counts and the heading
-// state go on from where they stand, and the unit-end hooks are called.
+// state go on from where they stand, and the unit-end hooks (or
+// `unit_ends`) are called.
 void CountTextUnitsInBuffer(int32_t count, const uint16_t* classes_at, const uint16_t* classes_end,
                             TSearchStatsRec& counts, bool& in_heading, bool sentence_ends_marked,
-                            bool paragraph_ends_marked, bool heading_ends_marked, bool section_ends_marked);
+                            bool paragraph_ends_marked, bool heading_ends_marked, bool section_ends_marked,
+                            const TUnitEndTarget* unit_ends = nullptr);
 
 // The first position in [from, end) whose byte is a or b, looked for 32
 // bytes at a time; -1, with `from` where fewer than 32 bytes are left, when

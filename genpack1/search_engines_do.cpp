@@ -345,12 +345,12 @@ void TSearchAndDoEngine::RunSearch(TSearch_word_format_rec& item) {
                       reinterpret_cast<const char16_t*>(start), remaining, classes_at, fBufferDetailsStart,
                       fBufferDetailsEnd, *copies.upper, *copies.lower, *copies.title, copies.length,
                       case_sensitive, left, right, fSkipPunctuation, hit_chars, exact, ThisFileChunk_Stats,
-                      Global_in_heading, marks[0], marks[1], marks[2], marks[3]))
+                      Global_in_heading, marks[0], marks[1], marks[2], marks[3], UnitEndTarget()))
                 : NewFindWantedInBuffer(start, remaining, classes_at, fBufferDetailsStart, fBufferDetailsEnd,
                                         *copies.upper, *copies.lower, *copies.title, copies.length,
                                         case_sensitive, left, right, fSkipPunctuation, hit_chars, exact,
                                         ThisFileChunk_Stats, Global_in_heading, marks[0], marks[1], marks[2],
-                                        marks[3]);
+                                        marks[3], UnitEndTarget());
         if (hit == nullptr) {
             fSearchedWholeBuffer = true;
             break;
@@ -406,7 +406,7 @@ void TSearchAndDoEngine::CountWithoutSearching() {
         CountTextUnitsInBuffer(remaining, fBufferDetailsStart + done, fBufferDetailsEnd, ThisFileChunk_Stats,
                                Global_in_heading, Arr_OfTextMarkersFound[1] > 0,
                                Arr_OfTextMarkersFound[3] > 0, Arr_OfTextMarkersFound[5] > 0,
-                               Arr_OfTextMarkersFound[7] > 0);
+                               Arr_OfTextMarkersFound[7] > 0, UnitEndTarget());
     fSearchedWholeBuffer = true;
     if (fWordCountEvent)
         fWordCountEvent(this, ThisFileChunk_Stats);

@@ -7,6 +7,7 @@
 #include "genpack1/Kdef.h"
 #include "genpack1/Useful_classes.h"
 #include "genpack1/Useful_classes_base.h"
+#include "genpack1/bare_assemb3.h"
 #include "genpack1/basic_types.h"
 #include "genpack1/file_utils.h"
 #include "genpack1/search_parsing.h"
@@ -138,9 +139,14 @@ public:
     // The engine's own class words of the buffer, one per character and two
     // more; empty while it reads class words it was given.
     std::vector<uint16_t> BufferDetails;
+    // Where the ends of sentences, paragraphs, headings and sections its
+    // searches and counts pass are told; without an end function, the
+    // shared hooks (HandleSentenceEndProc and the others) are called.
+    TUnitEndTarget UnitEnds{};
 
 protected:
     bool IsWide() const { return BufferFormat == fc_UTF16; }
+    const TUnitEndTarget* UnitEndTarget() const { return UnitEnds.end != nullptr ? &UnitEnds : nullptr; }
     int32_t CharSize() const { return IsWide() ? 2 : 1; }
     // The three comparison copies of an item as the buffer holds text: as
     // they are for UTF-16, else converted to the code page (kept here, per

@@ -796,6 +796,8 @@ int32_t TBufferProcessor::DetectFormat(const uint8_t*& p, int32_t loaded, TMyMem
     changes.ResultingFormat = fmt;
     changes.file_Signature_bytes = found.signature_length;
     p = start;
+    fSevenBitFrom = found.fmt == fc_ASCII ? start : nullptr;
+    fSevenBitBytes = found.fmt == fc_ASCII ? stream.Memory() + loaded - start : 0;
     // The scrambled key's header is not text.
     if (stream.encrypted_stream && fmt == fc_UTF16 && stream.fGetChunkFrom == 0 &&
         loaded >= 2 + kScrambleMarkSize)
@@ -942,6 +944,9 @@ void TBufferProcessor::DecodeBuffer(const uint8_t* p, const uint8_t* end, int32_
             *const_cast<uint8_t*>(p) = 0;
         break;
     }
+    // What the format test found holds for the load it read alone, however
+    // that load was decoded: a later load in the same memory is looked at.
+    fSevenBitFrom = nullptr;
     if (fTagHandler != nullptr)
         fTagHandler->CharSize = fCharSize;
     ValidBufferCharacters = n;
@@ -951,8 +956,13 @@ bool TBufferProcessor::DecodedToOneByte(TKNFileFormat source, const uint8_t* p, 
                                         int32_t& n) {
     const TTextsett_rec32& settings = WH->HolderTextSettings();
     fCharSize = 1;
-    fDecoding.how = OneByteHow(
-        source, EffectiveCodePage(settings.language_info.win_codepage) == EffectiveCodePage(CP_ACP), p, end);
+    // Bytes the format test has just found 7-bit are used as read, without
+    // a second look through them; a later load of the text is looked at.
+    const bool seven_bit = source == fc_ASCII && p == fSevenBitFrom && end - p <= fSevenBitBytes;
+    // Only 8-bit text in a code page asks whether it is the system's.
+    const bool same_code_page = source == fc_ANSI && EffectiveCodePage(settings.language_info.win_codepage) ==
+                                                         EffectiveCodePage(CP_ACP);
+    fDecoding.how = seven_bit ? kHowInPlace8 : OneByteHow(source, same_code_page, p, end);
     if (fDecoding.how == kHowInPlace8) {
         // Already in the system code page: used as read.
         auto* bytes = const_cast<uint8_t*>(p);

@@ -354,6 +354,10 @@ private:
     // How the current chunk was decoded, so that the line-end cut can give
     // back exactly the file bytes of the characters it drops.
     TChunkDecoding fDecoding;
+    // The first load's bytes the format test found all 7-bit, from where
+    // they start; taken by that load's decoding, which need not look again.
+    const uint8_t* fSevenBitFrom = nullptr;
+    int64_t fSevenBitBytes = 0;
     uint16_t fSharedCodePage = 0;
     bool fSharedSINumbers = false;
 };

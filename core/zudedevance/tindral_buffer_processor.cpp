@@ -212,6 +212,8 @@ TZudedevanceContextFilter& TTindralBufferProcessor::Filter() {
 TTindralBufferProcessor::~TTindralBufferProcessor() {
     if (fSearchAndDoEngine != nullptr && fSearchAndDoEngine->SourceBytes == &SourceBytes())
         fSearchAndDoEngine->SourceBytes = nullptr;
+    if (fSearchAndDoEngine != nullptr && fSearchAndDoEngine->UnitEnds.context == this)
+        fSearchAndDoEngine->UnitEnds = TUnitEndTarget{};
     UnbindUserFilter();
     tCurrentProcessor = fPreviousOnThread;
 }
@@ -345,7 +347,10 @@ std::int32_t TTindralBufferProcessor::SetupTheBuffer() {
 void TTindralBufferProcessor::HandleTextStatsAtEndOfBuffer(std::int32_t chunk,
                                                            std::int32_t TotalChunksOfFile) {
     TBufferProcessor::HandleTextStatsAtEndOfBuffer(chunk, TotalChunksOfFile);
-    Log(Format(u"End of buffer %d of %d: hits so far = %d", {chunk, TotalChunksOfFile, fList.Count()}));
+    // Formatted only for a log that is kept: a run over many small texts
+    // would make the line at every text.
+    if (global_keeping_log)
+        Log(Format(u"End of buffer %d of %d: hits so far = %d", {chunk, TotalChunksOfFile, fList.Count()}));
 }
 
 void TTindralBufferProcessor::UnicodeMatchTo(TKNFileFormat NewFormat) {
@@ -388,6 +393,9 @@ bool TTindralBufferProcessor::ProcessAChunkOfFile(std::int32_t filenum, std::int
 
     // The engine and the list search in the width the reader decoded to.
     TSearchAndDoEngine& engine = *fSearchAndDoEngine;
+    // The sentences and other units the search passes end here, without the
+    // shared hooks' look for the processor of the thread at every one.
+    engine.UnitEnds = TUnitEndTarget{this, &TTindralBufferProcessor::UnitEnded};
     engine.BufferFormat = CharSize() == 2 ? fc_UTF16 : fc_ANSI;
     engine.SetArrayOfTagsFound(BufferDetailsRec.Arr_OfTextMarkersFound);
     // The chunk's first text byte in the file: a chunk that starts the file
@@ -733,11 +741,14 @@ void TTindralBufferProcessor::DoWordCount(TSearchAndDoEngine*, TSearchStatsRec& 
     HeadingEnded(word_count.number[heading_stats], word_count.position[heading_stats]);
 }
 
-void TTindralBufferProcessor::MarkTextPositionOfKind(std::int32_t kind, std::int32_t number,
-                                                     std::int32_t size) {
+void TTindralBufferProcessor::UnitEnded(void* processor, std::int32_t kind, std::int32_t number,
+                                        std::int32_t size) {
+    static_cast<TTindralBufferProcessor*>(processor)->MarkTextPositionOfKind(kind, number, size);
+}
+
+void TTindralBufferProcessor::MarkWaitingRowsOfKind(std::int32_t kind, std::int32_t number,
+                                                    std::int32_t size) {
     TKindWaiting& w = fWaiting[static_cast<std::size_t>(kind)];
-    if (!w.waiting)
-        return;
     w.waiting = false;
     for (std::int32_t r = fList.Count() - 1; r >= w.first_unhandled_row && r >= 0; --r) {
         TZudedevanceEntry* entry = fList.Entry(r);

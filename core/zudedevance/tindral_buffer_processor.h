@@ -164,7 +164,15 @@ private:
     void MakeFilter(TKNFileFormat format);
     // The filter of the settings MakeFilter last took, made at its first use.
     TZudedevanceContextFilter& Filter();
-    void MarkTextPositionOfKind(std::int32_t kind, std::int32_t number, std::int32_t size);
+    // Nearly every end the search passes has no row waiting for it: that is
+    // told here, without a call for each sentence of the text.
+    void MarkTextPositionOfKind(std::int32_t kind, std::int32_t number, std::int32_t size) {
+        if (fWaiting[static_cast<std::size_t>(kind)].waiting)
+            MarkWaitingRowsOfKind(kind, number, size);
+    }
+    void MarkWaitingRowsOfKind(std::int32_t kind, std::int32_t number, std::int32_t size);
+    // The search engine's unit ends, told to the processor that searches.
+    static void UnitEnded(void* processor, std::int32_t kind, std::int32_t number, std::int32_t size);
     void ResetEndHooks();
     void BindUserFilter();
     void UnbindUserFilter();

@@ -65,6 +65,12 @@ std::string Utf16ToUtf8(std::u16string_view text) {
     const int32_t length = static_cast<int32_t>(text.size());
     int32_t i = 0;
     while (i < length) {
+        // Names are mostly ASCII, whose units are their bytes: taken alone,
+        // without the decoding and encoding of a code point.
+        if (text[static_cast<size_t>(i)] < 0x80) {
+            result.push_back(static_cast<char>(text[static_cast<size_t>(i++)]));
+            continue;
+        }
         UChar32 c;
         U16_NEXT(text.data(), i, length, c);
         if (IsEscapedByte(c))

@@ -6,8 +6,8 @@ namespace kn {
 namespace {
 
 TEST(UString, ConvertsBetweenUtf8AndUtf16BothWays) {
-    const std::string utf8 = "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"; // a é € 😀
-    const std::u16string utf16 = u"a\u00E9\u20AC\U0001F600";
+    const std::string utf8 = "a\x7F\xC2\x80\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"; // a DEL U+0080 é € 😀
+    const std::u16string utf16 = u"a\u007F\u0080\u00E9\u20AC\U0001F600";
     EXPECT_EQ(Utf8ToUtf16(utf8), utf16);
     EXPECT_EQ(Utf16ToUtf8(utf16), utf8);
 }
