@@ -799,7 +799,7 @@ bool T_WholeTindralHolder::MergeWith(TKorvaneholder& Another, const UnicodeStrin
     std::vector<TConcEntryMergeRec> merge(static_cast<std::size_t>(added));
     for (std::int32_t i = 0; i < added; ++i) {
         TZudedevanceEntry* e = theirs.Entry(i);
-        e->fData.lists.SetMergeNum(i + 1);
+        e->fData.extras.SetMergeNum(i + 1);
         TConcEntryMergeRec& m = merge[static_cast<std::size_t>(i)];
         m.merge_num = i + 1;
         m.full_filename =
@@ -826,7 +826,7 @@ bool T_WholeTindralHolder::MergeWith(TKorvaneholder& Another, const UnicodeStrin
     }
     for (std::int32_t r = first_added; r < fZudedevanceList->Count(); ++r) {
         TZudedevanceEntry* e = fZudedevanceList->Entry(r);
-        const std::int32_t m = e->fData.lists.MergeNum();
+        const std::int32_t m = e->fData.extras.MergeNum();
         if (m <= 0 || m > added)
             continue;
         const TConcEntryMergeRec& rec = merge[static_cast<std::size_t>(m - 1)];

@@ -97,7 +97,6 @@ struct TLineListRefs::TBlock {
     TSortInfoRecList* other_words = nullptr;
     TTagPositionsList* tags = nullptr;
     TTindralEntryRecStoredRest* stored_rest = nullptr;
-    std::int32_t merge_num = 0;
 };
 
 TLineListRefs::TBlock* TLineListRefs::Block() const {
@@ -157,16 +156,6 @@ void TLineListRefs::SetTags(TTagPositionsList* tags) {
 void TLineListRefs::SetStoredRest(TTindralEntryRecStoredRest* rest) {
     if (rest != nullptr || Block() != nullptr)
         EditableBlock().stored_rest = rest;
-}
-
-std::int32_t TLineListRefs::MergeNum() const {
-    const TBlock* block = Block();
-    return block ? block->merge_num : 0;
-}
-
-void TLineListRefs::SetMergeNum(std::int32_t merge_num) {
-    if (merge_num != 0 || Block() != nullptr)
-        EditableBlock().merge_num = merge_num;
 }
 
 void TLineListRefs::Clear() {
@@ -275,10 +264,14 @@ bool TOuterSortPositions::SaveToStream(TStream& stream) const {
 
 namespace {
 
+// The fifteen numbers of the statistics, then the merge number.
 constexpr std::size_t kTextStatsNumbers = 15;
-// The one-byte codes from here up name an earlier number of the fifteen.
+constexpr std::size_t kCodedNumbers = kTextStatsNumbers + 1;
+// The one-byte codes from here up name an earlier coded number.
 constexpr std::uint8_t kFirstReference = 0x70;
-static_assert(kFirstReference + kTextStatsNumbers <= 0x80);
+static_assert(kFirstReference + kCodedNumbers <= 0x80);
+
+using TCodedNumbers = std::int32_t[kCodedNumbers];
 
 std::int32_t& TextStatsNumber(TSearchStatsRec& stats, std::size_t i) {
     auto& array = i < 5 ? stats.number : i < 10 ? stats.position : stats.out_of;
@@ -303,7 +296,7 @@ std::size_t PutCode(std::uint32_t u, std::uint8_t* to) {
 }
 
 // The first of numbers[0] to numbers[i - 1] equal to numbers[i]; i for none.
-std::size_t FirstEqual(const std::int32_t (&numbers)[kTextStatsNumbers], std::size_t i) {
+std::size_t FirstEqual(const TCodedNumbers& numbers, std::size_t i) {
     std::size_t same = 0;
     while (same < i && numbers[same] != numbers[i])
         ++same;
@@ -313,9 +306,9 @@ std::size_t FirstEqual(const std::int32_t (&numbers)[kTextStatsNumbers], std::si
 // The codes of numbers[first] on, after the `used` bytes of the numbers
 // before them, of which the last not 0 ends at `last_end`: the bytes in use
 // with trailing zeros left out, or nothing for a number below -1.
-std::optional<std::size_t> PutCodes(const std::int32_t (&numbers)[kTextStatsNumbers], std::size_t first,
-                                    std::uint8_t* codes, std::size_t used, std::size_t last_end) {
-    for (std::size_t i = first; i < kTextStatsNumbers; ++i) {
+std::optional<std::size_t> PutCodes(const TCodedNumbers& numbers, std::size_t first, std::uint8_t* codes,
+                                    std::size_t used, std::size_t last_end) {
+    for (std::size_t i = first; i < kCodedNumbers; ++i) {
         const std::int32_t n = numbers[i];
         if (n < -1)
             return std::nullopt;
@@ -354,13 +347,13 @@ std::int32_t TakeCode(const std::uint8_t* codes, std::size_t used, std::size_t& 
     return static_cast<std::int32_t>(u - 1);
 }
 
-// The numbers as TSearchStatsRec orders them, and back.
-void TakeNumbers(const TSearchStatsRec& stats, std::int32_t (&numbers)[kTextStatsNumbers]) {
+// The statistics as TSearchStatsRec orders them, and back.
+void TakeStats(const TSearchStatsRec& stats, TCodedNumbers& numbers) {
     TSearchStatsRec copy = stats;
     for (std::size_t i = 0; i < kTextStatsNumbers; ++i)
         numbers[i] = TextStatsNumber(copy, i);
 }
-TSearchStatsRec StatsOf(const std::int32_t (&numbers)[kTextStatsNumbers]) {
+TSearchStatsRec StatsOf(const TCodedNumbers& numbers) {
     TSearchStatsRec stats{};
     for (std::size_t i = 0; i < kTextStatsNumbers; ++i)
         TextStatsNumber(stats, i) = numbers[i];
@@ -369,16 +362,21 @@ TSearchStatsRec StatsOf(const std::int32_t (&numbers)[kTextStatsNumbers]) {
 
 } // namespace
 
-TSearchStatsRec* TCompactTextStats::Heap() const {
-    TSearchStatsRec* heap;
+struct TCompactTextStats::THeapNumbers {
+    static_assert(kMergeNumAt == kTextStatsNumbers);
+    TCodedNumbers numbers;
+};
+
+TCompactTextStats::THeapNumbers* TCompactTextStats::Heap() const {
+    THeapNumbers* heap;
     std::memcpy(&heap, code_, sizeof heap);
     return heap;
 }
 
 TSearchStatsRec TCompactTextStats::Get() const {
     if (OnHeap())
-        return *Heap();
-    std::int32_t numbers[kTextStatsNumbers];
+        return StatsOf(Heap()->numbers);
+    TCodedNumbers numbers;
     std::size_t at = 0;
     for (std::size_t i = 0; i < kTextStatsNumbers; ++i)
         numbers[i] = TakeCode(code_, used_, at, numbers, i);
@@ -386,11 +384,9 @@ TSearchStatsRec TCompactTextStats::Get() const {
 }
 
 std::int32_t TCompactTextStats::Value(std::size_t i) const {
-    if (OnHeap()) {
-        TSearchStatsRec stats = *Heap();
-        return TextStatsNumber(stats, i);
-    }
-    std::int32_t numbers[kTextStatsNumbers];
+    if (OnHeap())
+        return Heap()->numbers[i];
+    TCodedNumbers numbers;
     std::size_t at = 0;
     for (std::size_t k = 0; k <= i; ++k)
         numbers[k] = TakeCode(code_, used_, at, numbers, k);
@@ -398,9 +394,14 @@ std::int32_t TCompactTextStats::Value(std::size_t i) const {
 }
 
 void TCompactTextStats::Set(const TSearchStatsRec& stats) {
-    std::int32_t numbers[kTextStatsNumbers];
-    TakeNumbers(stats, numbers);
-    std::uint8_t codes[kTextStatsNumbers * 5];
+    TCodedNumbers numbers;
+    TakeStats(stats, numbers);
+    numbers[kMergeNumAt] = MergeNum();
+    Store(numbers);
+}
+
+void TCompactTextStats::Store(const std::int32_t (&numbers)[kMergeNumAt + 1]) {
+    std::uint8_t codes[kCodedNumbers * 5];
     const std::optional<std::size_t> used = PutCodes(numbers, 0, codes, 0, 0);
     if (used && *used <= kCodeBytes) {
         Free();
@@ -411,10 +412,11 @@ void TCompactTextStats::Set(const TSearchStatsRec& stats) {
     // A block already held is written over, so that a record copied from
     // the row (TindralData's) still reads the row's numbers.
     if (OnHeap()) {
-        *Heap() = stats;
+        std::memcpy(Heap()->numbers, numbers, sizeof numbers);
         return;
     }
-    auto* heap = new TSearchStatsRec(stats);
+    auto* heap = new THeapNumbers;
+    std::memcpy(heap->numbers, numbers, sizeof numbers);
     Free();
     std::memcpy(code_, &heap, sizeof heap);
     used_ = kOnHeap;
@@ -427,21 +429,21 @@ void TCompactTextStats::SetOutOf(Ttext_stats kind, std::int32_t size) {
 
 void TCompactTextStats::SetValue(std::size_t i, std::int32_t n) {
     if (OnHeap()) {
-        TextStatsNumber(*Heap(), i) = n;
+        Heap()->numbers[i] = n;
         return;
     }
     // The codes of the numbers before number i stay as they are (those
     // left out at the end are written as zeros); number i and those after
     // it are coded again, as a later one may name number i.
-    std::int32_t numbers[kTextStatsNumbers];
-    std::size_t starts[kTextStatsNumbers + 1];
+    TCodedNumbers numbers;
+    std::size_t starts[kCodedNumbers + 1];
     std::size_t at = 0, held = 0;
-    for (std::size_t k = 0; k < kTextStatsNumbers; ++k) {
+    for (std::size_t k = 0; k < kCodedNumbers; ++k) {
         starts[k] = at;
         held += at < used_ ? 1 : 0;
         numbers[k] = TakeCode(code_, used_, at, numbers, k);
     }
-    starts[kTextStatsNumbers] = at;
+    starts[kCodedNumbers] = at;
     numbers[i] = n;
     const std::size_t first = std::min(i, held);
     std::size_t last_end = 0;
@@ -450,7 +452,7 @@ void TCompactTextStats::SetValue(std::size_t i, std::int32_t n) {
             last_end = starts[k + 1];
             break;
         }
-    std::uint8_t codes[kTextStatsNumbers * 5];
+    std::uint8_t codes[kCodedNumbers * 5];
     std::memcpy(codes, code_, starts[first]);
     const std::optional<std::size_t> used = PutCodes(numbers, first, codes, starts[first], last_end);
     if (used && *used <= kCodeBytes) {
@@ -458,7 +460,7 @@ void TCompactTextStats::SetValue(std::size_t i, std::int32_t n) {
         used_ = static_cast<std::uint8_t>(*used);
         return;
     }
-    Set(StatsOf(numbers));
+    Store(numbers);
 }
 
 void TCompactTextStats::Free() {
@@ -1145,7 +1147,7 @@ TTindralEntryRecBase StoredBlockOf(const TTindralEntryRec& rec) {
     block.tag_context_distance_from_SW = TagContextDistanceOf(rec);
     block.tag_number_1_based = TagNumberOf(rec);
     block.pExtraBase = 0;
-    block.merge_num = rec.lists.MergeNum();
+    block.merge_num = rec.extras.MergeNum();
     block.extras = rec.extras.Get();
     const TTindralEntryRecStoredRest* rest = rec.lists.StoredRest();
     if (rest != nullptr) {
@@ -1166,7 +1168,6 @@ TTindralEntryRecBase StoredBlockOf(const TTindralEntryRec& rec) {
 
 void TakeStoredBlock(const TTindralEntryRecBase& block, TTindralEntryRec& rec) {
     CopySharedFields(rec, block);
-    rec.lists.SetMergeNum(block.merge_num);
     if (block.tag_context_sort_Ptrpos != 0 || block.tag_context_distance_from_SW != 0 ||
         block.tag_number_1_based != 0 || rec.lists.Tags() != nullptr) {
         TTagPositionsList& tags = EditableTagList(rec);
@@ -1175,6 +1176,7 @@ void TakeStoredBlock(const TTindralEntryRecBase& block, TTindralEntryRec& rec) {
         tags.tag_number_1_based = block.tag_number_1_based;
     }
     rec.extras.Set(block.extras);
+    rec.extras.SetMergeNum(block.merge_num);
     const std::uint8_t flags[4] = {block.has_percent, block.is_current_grid_row, block.sw_contains_a_tag,
                                    block.converted_to_Unicode};
     const bool spares_zero =

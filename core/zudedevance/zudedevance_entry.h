@@ -228,43 +228,56 @@ struct THighlightNumAndPos {
 };
 
 // The text-element statistics at a hit (TSearchStatsRec, 60 bytes stored)
-// in 24 bytes: its 15 numbers (number, then position, then out_of) each as
-// a code of the number plus one in 7 bits a byte, so that -1 (no unit of
-// the kind) and small numbers take one byte; a number equal to an earlier
-// one of the fifteen, as a text's place and size are in each unit that
-// spans the text, as one byte naming that one when its own code is longer;
-// trailing zeros left out. The hits of texts of some thousands of words
-// need 16 to 19 bytes. When the codes do not fit (long texts with large
-// counts and positions in many kinds of unit, or a number below -1), the
-// numbers go to a block on the heap, which the record's row owns as it
-// owns its lists (FreeLineLists frees it).
+// and the line's merge number in 24 bytes: the statistics' 15 numbers
+// (number, then position, then out_of) and the merge number after them,
+// each as a code of the number plus one in 7 bits a byte, so that -1 (no
+// unit of the kind) and small numbers take one byte; a number equal to an
+// earlier one of the sixteen, as a text's place and size are in each unit
+// that spans the text, as one byte naming that one when its own code is
+// longer; trailing zeros left out, so that the merge number of a line never
+// merged, 0, takes none. The hits of texts of some thousands of words need
+// 16 to 19 bytes, and a merge number up to about two million 3 more. When
+// the codes do not fit (long texts with large counts and positions in many
+// kinds of unit, or a number below -1), all sixteen numbers go to a block
+// on the heap, which the record's row owns as it owns its lists
+// (FreeLineLists frees it).
 class TCompactTextStats {
 public:
     TSearchStatsRec Get() const;
     std::int32_t Number(Ttext_stats kind) const { return Value(kind); }
     std::int32_t Position(Ttext_stats kind) const { return Value(kKinds + kind); }
     std::int32_t OutOf(Ttext_stats kind) const { return Value(2 * kKinds + kind); }
-    // Replaces the numbers, freeing the heap block the old ones had; throws
-    // std::bad_alloc when the new ones need one and there is no memory.
+    // Replaces the statistics (the merge number stays), freeing the heap
+    // block the old ones had; throws std::bad_alloc when the new ones need
+    // one and there is no memory.
     void Set(const TSearchStatsRec& stats);
     // Replaces one unit's size alone, as Set with that number changed would,
     // without coding the numbers before it again: the search writes each
     // unit's size into every row of the unit when the unit ends. A block on
     // the heap is written over in place.
     void SetOutOf(Ttext_stats kind, std::int32_t size);
-    // Frees the heap block and leaves all zero.
+    // The number of the line in the list it was merged from; 0 for a line
+    // of a list never merged. Setting it codes it as SetOutOf codes a size
+    // (std::bad_alloc as above).
+    std::int32_t MergeNum() const { return Value(kMergeNumAt); }
+    void SetMergeNum(std::int32_t merge_num) { SetValue(kMergeNumAt, merge_num); }
+    // Frees the heap block and leaves all zero, the merge number too.
     void Free();
     bool OnHeap() const { return used_ == kOnHeap; }
 
 private:
+    struct THeapNumbers;
     static constexpr std::size_t kKinds = 5;
+    static constexpr std::size_t kMergeNumAt = 3 * kKinds;
     static constexpr std::uint8_t kOnHeap = 0xFF;
     static constexpr std::size_t kCodeBytes = 23;
-    // Number i of the 15 in the order above.
+    // Number i of the 16 in the order above.
     std::int32_t Value(std::size_t i) const;
     void SetValue(std::size_t i, std::int32_t n);
+    // All 16 into the codes, or into the heap block when they do not fit.
+    void Store(const std::int32_t (&numbers)[kMergeNumAt + 1]);
     // The block the row owns: not part of the numbers' constness.
-    TSearchStatsRec* Heap() const;
+    THeapNumbers* Heap() const;
 
     std::uint8_t used_ = 0; // bytes of code_ in use, or kOnHeap
     std::uint8_t code_[kCodeBytes] = {};
@@ -295,9 +308,8 @@ struct TTindralEntryRecStoredRest {
 // referred to straight; the rarer lists (the other context words, the tag
 // runs, the stored rest) bring a small block on the heap that holds all
 // four references. A row of a long list so keeps 8 bytes of references
-// where it kept 32. The block also keeps the line's merge number, which
-// only a merged list sets. Copying the references shares what they refer to
-// (and the block, while there is one); FreeLineLists frees all of it.
+// where it kept 32. Copying the references shares what they refer to (and
+// the block, while there is one); FreeLineLists frees all of it.
 class TLineListRefs {
 public:
     TOuterSortPositions* Outer() const;
@@ -311,11 +323,6 @@ public:
     void SetOtherWords(TSortInfoRecList* words);
     void SetTags(TTagPositionsList* tags);
     void SetStoredRest(TTindralEntryRecStoredRest* rest);
-    // The number of the line in the list it was merged from; 0 for a line
-    // of a list never merged, which so keeps no block for it. Setting a
-    // number other than 0 makes the block (std::bad_alloc as above).
-    std::int32_t MergeNum() const;
-    void SetMergeNum(std::int32_t merge_num);
     // Frees the block of references (not the lists) and clears them all.
     void Clear();
 
@@ -334,9 +341,10 @@ static_assert(sizeof(TLineListRefs) == sizeof(void*));
 
 // A whole line record as a row holds it: the fields of the stored block
 // under their stored names, less what the stored form keeps constant (the
-// sentinel, the reference slot) or nearly always zero (in the stored rest,
-// and the merge number with the lists' references), ordered so that little
-// is padded; the text date is named in the table of dates (TTextDate). The
+// sentinel, the reference slot) or nearly always zero (in the stored rest),
+// ordered so that little is padded; the text date is named in the table of
+// dates (TTextDate), the merge number is coded with the text statistics
+// (TCompactTextStats::MergeNum). The
 // references exist only in memory; a record copied from a row shares them,
 // and the row owns them. A list left null is empty.
 struct TTindralEntryRec {
@@ -344,8 +352,7 @@ struct TTindralEntryRec {
     // The other context words; the tag runs and the tag-file tag context
     // (none for a line without tags); the positions beyond L05 and R05
     // (none when there are none); the extra block and the stored spare
-    // bytes (none while they are all zero, as they nearly always are); the
-    // merge number (see TLineListRefs::MergeNum).
+    // bytes (none while they are all zero, as they nearly always are).
     TLineListRefs lists;
     TTextDate textfile_date;
     std::int32_t byte_position = 0;
@@ -363,6 +370,7 @@ struct TTindralEntryRec {
     // kMostSharedLineChars keeps a text of its own.
     std::uint16_t line_shared_chars = 0;
     std::uint16_t line_blanks = 0;
+    // The text statistics at the hit and the line's merge number.
     TCompactTextStats extras;
     std::int16_t midpoint = 0; // index in the line of the hit's first character
     std::int16_t sw_starts = 0;

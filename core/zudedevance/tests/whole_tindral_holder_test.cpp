@@ -409,23 +409,38 @@ TEST_F(WholeTindralHolderTest, ALineNamingATextOrSearchWordTheFileDoesNotHoldIsD
 }
 
 // A line's text date keeps its every bit and its merge number any value,
-// each line its own, through a file saved, read back and saved again.
+// each line its own, through a file saved, read back and saved again; so
+// do the text statistics of lines whose numbers are held on the heap.
 TEST_F(WholeTindralHolderTest, TextDatesOfAnyBitsAndMergeNumbersOfAnyValueReadBackAsSaved) {
-    auto texts = Choose({{u"a.txt", TextWith("cat", {2, 6})}, {u"b.txt", TextWith("cat", {4, 8})}});
+    auto texts = Choose(
+        {{u"a.txt", TextWith("cat", {2, 6, 10, 14, 18})}, {u"b.txt", TextWith("cat", {4, 8, 12, 16, 20})}});
     auto made = NewHolder();
     ASSERT_TRUE(Make(*made, *texts, {u"cat"}));
-    const struct {
-        std::uint64_t date_bits;
-        std::int32_t merge_num;
-    } rows[] = {{0x8000000000000000u, INT_MIN}, // minus zero
-                {0x7FF8000000000123u, -1},      // a NaN with a payload
-                {0x0000000000000001u, INT_MAX}, // the least above zero
-                {0x7FEFFFFFFFFFFFFFu, 0}};      // the greatest
+    const std::uint64_t dates[] = {0x8000000000000000u,  // minus zero
+                                   0x7FF8000000000123u,  // a NaN with a payload
+                                   0x0000000000000001u,  // the least above zero
+                                   0x7FEFFFFFFFFFFFFFu}; // the greatest
+    const std::int32_t merge_nums[] = {INT_MIN, -1, 0, 1, INT_MAX};
+    // Numbers of a text of millions of words, too long for the codes.
+    TSearchStatsRec long_text{};
+    for (std::size_t k = 0; k < 5; ++k) {
+        long_text.number[k] = 400000 * static_cast<std::int32_t>(k + 1);
+        long_text.position[k] = 2000 + static_cast<std::int32_t>(k);
+        long_text.out_of[k] = 3000000;
+    }
     TZudedevanceList& list = made->ZudedevanceList();
-    ASSERT_EQ(list.Count(), 4);
+    ASSERT_EQ(list.Count(), 10);
+    // Rows 0 to 4 keep the search's statistics, rows 5 to 9 the long text's.
+    std::vector<TSearchStatsRec> stats;
     for (std::int32_t r = 0; r < list.Count(); ++r) {
-        list.Entry(r)->fData.textfile_date = std::bit_cast<double>(rows[r].date_bits);
-        list.Entry(r)->fData.lists.SetMergeNum(rows[r].merge_num);
+        TTindralEntryRec& rec = list.Entry(r)->fData;
+        rec.textfile_date = std::bit_cast<double>(dates[r % 4]);
+        if (r >= 5) {
+            rec.extras.Set(long_text);
+            EXPECT_TRUE(rec.extras.OnHeap());
+        }
+        rec.extras.SetMergeNum(merge_nums[r % 5]);
+        stats.push_back(rec.extras.Get());
     }
     for (const char16_t* name : {u"first.tdr", u"again.tdr"}) {
         SCOPED_TRACE(Utf16ToUtf8(name));
@@ -433,13 +448,14 @@ TEST_F(WholeTindralHolderTest, TextDatesOfAnyBitsAndMergeNumbersOfAnyValueReadBa
         made = NewHolder();
         ASSERT_TRUE(ReadFile(*made, name));
         TZudedevanceList& read = made->ZudedevanceList();
-        ASSERT_EQ(read.Count(), 4);
+        ASSERT_EQ(read.Count(), 10);
         for (std::int32_t r = 0; r < read.Count(); ++r) {
             SCOPED_TRACE(testing::Message() << "row " << r);
             const TTindralEntryRec& rec = read.Entry(r)->fData;
-            EXPECT_EQ(std::bit_cast<std::uint64_t>(static_cast<double>(rec.textfile_date)),
-                      rows[r].date_bits);
-            EXPECT_EQ(rec.lists.MergeNum(), rows[r].merge_num);
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(static_cast<double>(rec.textfile_date)), dates[r % 4]);
+            EXPECT_EQ(rec.extras.MergeNum(), merge_nums[r % 5]);
+            const TSearchStatsRec got = rec.extras.Get();
+            EXPECT_EQ(std::memcmp(&got, &stats[static_cast<std::size_t>(r)], sizeof got), 0);
         }
     }
 }

@@ -69,7 +69,7 @@ TTindralEntryRec FullRecord(std::int32_t tag_runs) {
     rec.lists.Tags()->tag_context_distance_from_SW = -9;
     rec.sw_starts = 4;
     rec.sw_finishes = 6;
-    rec.lists.SetMergeNum(8);
+    rec.extras.SetMergeNum(8);
     rec.percent_of_file = 12.5f;
     rec.context_word_span = 52;
     rec.lists.Tags()->tag_number_1_based = 7;
@@ -406,10 +406,82 @@ TEST_F(ZudedevanceEntryTest, TextStatisticsOfAnySizeAreHeldSavedAndReadAsGiven) 
     }
 }
 
+// A line's merge number is coded with its text statistics: a row read from
+// a merged list, or numbered by a merge, takes no heap block for it (one
+// whose statistics are on the heap keeps it in their block), and saves it
+// again as read.
+TEST_F(ZudedevanceEntryTest, AMergeNumberTakesNoHeapBlockOfItsOwn) {
+    // A line of a Brown text, and one of a long text whose statistics are
+    // on the heap.
+    const TSearchStatsRec brown{{1001, 64, 0, -1, 0}, {0, 74, 1001, -1, 1001}, {0, 76, 2299, 0, 2299}};
+    TSearchStatsRec long_text{};
+    for (std::size_t k = 0; k < 5; ++k) {
+        long_text.number[k] = 400000 * static_cast<std::int32_t>(k + 1);
+        long_text.position[k] = 2000;
+        long_text.out_of[k] = 3000000;
+    }
+    const auto stored = [this](const TSearchStatsRec& stats, std::int32_t merge_num) {
+        auto list = NewTindralList(holder, true);
+        TTindralEntryRec rec = LineRecord(u"abcd", 1, 1, true);
+        rec.extras.Set(stats);
+        rec.extras.SetMergeNum(merge_num);
+        TZudedevanceEntry row(list.get(), rec);
+        TMemoryStream stream;
+        EXPECT_TRUE(row.SaveToStream(stream));
+        return StreamBytes(stream);
+    };
+    struct Read {
+        std::uint64_t allocations;
+        std::int32_t merge_num;
+        std::string saved_again;
+    };
+    const auto read = [this](const std::string& bytes) {
+        auto list = ReadingList(25);
+        TZudedevanceEntry row(list.get());
+        TMemoryStream stream;
+        HoldBytes(stream, bytes);
+        test_support::AllocationScope scope;
+        EXPECT_TRUE(row.ReadFromStream(stream));
+        Read got{scope.Count(), StoredBlockOf(row.fData).merge_num, {}};
+        TMemoryStream again;
+        EXPECT_TRUE(row.SaveToStream(again));
+        got.saved_again = StreamBytes(again);
+        return got;
+    };
+    for (const auto& [what, stats] : {std::pair{"Brown", brown}, std::pair{"long text", long_text}})
+        for (const std::int32_t merge_num : {1, -1, 70000, 1399420, INT32_MAX}) {
+            SCOPED_TRACE(testing::Message() << what << ", merge number " << merge_num);
+            const std::string unmerged = stored(stats, 0), merged = stored(stats, merge_num);
+            EXPECT_EQ(Int32At(merged, 112), merge_num);
+            read(unmerged); // what a first read makes once for the process
+            const Read plain = read(unmerged), numbered = read(merged);
+            EXPECT_EQ(plain.merge_num, 0);
+            EXPECT_EQ(numbered.merge_num, merge_num);
+            EXPECT_EQ(numbered.allocations, plain.allocations);
+            EXPECT_EQ(numbered.saved_again, merged);
+
+            TCompactTextStats compact;
+            compact.Set(stats);
+            const bool on_heap = compact.OnHeap();
+            test_support::AllocationScope numbering;
+            compact.SetMergeNum(merge_num);
+            EXPECT_EQ(numbering.Count(), 0u);
+            EXPECT_EQ(compact.OnHeap(), on_heap);
+            EXPECT_EQ(compact.MergeNum(), merge_num);
+            const TSearchStatsRec got = compact.Get();
+            EXPECT_EQ(std::memcmp(&got, &stats, sizeof got), 0);
+            // New statistics keep the number.
+            compact.Set(brown);
+            EXPECT_EQ(compact.MergeNum(), merge_num);
+            compact.Free();
+        }
+}
+
 // A unit's size written alone, as the search writes it at the unit's end,
 // reads as the same numbers written whole with that size: before numbers
 // left out as zeros, between others, growing past what the codes hold, and
-// back to zero at the end. A copy of a record on the heap reads it too.
+// back to zero at the end, with a merge number after it or none. A copy of
+// a record on the heap reads it too.
 TEST_F(ZudedevanceEntryTest, AUnitsSizeSetAloneReadsAsTheNumbersSetWhole) {
     TSearchStatsRec first_only{};
     first_only.number[word_stats] = 5;
@@ -436,26 +508,31 @@ TEST_F(ZudedevanceEntryTest, AUnitsSizeSetAloneReadsAsTheNumbersSetWhole) {
     for (const auto& [what, start] : starts)
         for (const Ttext_stats kind :
              {word_stats, sentence_stats, paragraph_stats, heading_stats, section_stats})
-            for (const std::int32_t size : {0, 1, -1, -2, 64, 0x6F, 1001, 2299, 300000, INT32_MAX}) {
-                SCOPED_TRACE(testing::Message() << what << ", kind " << int{kind} << ", size " << size);
-                TCompactTextStats alone;
-                alone.Set(start);
-                const TCompactTextStats copy = alone;
-                alone.SetOutOf(kind, size);
-                TSearchStatsRec whole = start;
-                whole.out_of[kind] = size;
-                const TSearchStatsRec got = alone.Get();
-                EXPECT_EQ(std::memcmp(&got, &whole, sizeof got), 0);
-                for (const Ttext_stats k :
-                     {word_stats, sentence_stats, paragraph_stats, heading_stats, section_stats}) {
-                    EXPECT_EQ(alone.Number(k), whole.number[k]) << int{k};
-                    EXPECT_EQ(alone.OutOf(k), whole.out_of[k]) << int{k};
+            for (const std::int32_t size : {0, 1, -1, -2, 64, 0x6F, 1001, 2299, 300000, INT32_MAX})
+                // The merge number coded after the sizes is coded again.
+                for (const std::int32_t merge_num : {0, 2299, 70000}) {
+                    SCOPED_TRACE(testing::Message() << what << ", kind " << int{kind} << ", size " << size
+                                                    << ", merge number " << merge_num);
+                    TCompactTextStats alone;
+                    alone.Set(start);
+                    alone.SetMergeNum(merge_num);
+                    const TCompactTextStats copy = alone;
+                    alone.SetOutOf(kind, size);
+                    TSearchStatsRec whole = start;
+                    whole.out_of[kind] = size;
+                    const TSearchStatsRec got = alone.Get();
+                    EXPECT_EQ(std::memcmp(&got, &whole, sizeof got), 0);
+                    for (const Ttext_stats k :
+                         {word_stats, sentence_stats, paragraph_stats, heading_stats, section_stats}) {
+                        EXPECT_EQ(alone.Number(k), whole.number[k]) << int{k};
+                        EXPECT_EQ(alone.OutOf(k), whole.out_of[k]) << int{k};
+                    }
+                    EXPECT_EQ(alone.MergeNum(), merge_num);
+                    if (copy.OnHeap()) {
+                        EXPECT_EQ(copy.OutOf(kind), size);
+                    }
+                    alone.Free();
                 }
-                if (copy.OnHeap()) {
-                    EXPECT_EQ(copy.OutOf(kind), size);
-                }
-                alone.Free();
-            }
 }
 
 // A row counts the characters it shares with the line before in 16 bits: a

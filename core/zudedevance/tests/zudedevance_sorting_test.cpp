@@ -275,7 +275,7 @@ TEST_P(ZudedevanceSortingTest, EveryKeyOrdersTheRowsByItsOwnValue) {
         std::vector<UnicodeString> words;
         for (int k = 0; k <= 10; ++k)
             words.push_back(letter((values[id] + k) % 3) + letter((values[id] + k) % 3));
-        AddWordsRow(*list, words, 5)->fData.lists.SetMergeNum(id);
+        AddWordsRow(*list, words, 5)->fData.extras.SetMergeNum(id);
     }
     using Setter = std::function<void(TZudedevanceEntry&, int)>;
     const auto stat = [](int unit, bool position) -> Setter {
@@ -339,7 +339,7 @@ TEST_P(ZudedevanceSortingTest, EveryKeyOrdersTheRowsByItsOwnValue) {
             e.fData.extras.Set(TSearchStatsRec{});
             for (const Case& other : cases)
                 if (other.set)
-                    other.set(e, other.key == c.key ? values[e.fData.lists.MergeNum()] : 1);
+                    other.set(e, other.key == c.key ? values[e.fData.extras.MergeNum()] : 1);
         }
         // A word key sorts on the word key places from the start; the whole
         // line on its first word.
@@ -353,7 +353,7 @@ TEST_P(ZudedevanceSortingTest, EveryKeyOrdersTheRowsByItsOwnValue) {
         list->DoASort(2, 0, list->Count() - 1);
         std::vector<std::int32_t> ids;
         for (std::int32_t i = 0; i < list->Count(); ++i)
-            ids.push_back(list->Entry(i)->fData.lists.MergeNum());
+            ids.push_back(list->Entry(i)->fData.extras.MergeNum());
         EXPECT_EQ(ids, expected);
     }
 }
