@@ -1121,6 +1121,11 @@ bool TBufferProcessor::PreProcessing(int32_t chunk) {
         const bool wide = fCharSize == 2;
         const int32_t n = ValidBufferCharacters;
         const bool word_list_tool = current_tool_var == tt_devodore;
+        // These passes may write characters, "<" among them.
+        if (Removing_unwanted_TagFile_Tags || Translating_Tags ||
+            (word_list_tool && Retaining_Section_Starts) ||
+            (Retaining_TagFileTags && !Retaining_Section_Starts))
+            fTextHoldsNoTagOpening = false;
         if (Removing_unwanted_TagFile_Tags) {
             NoteStep(kStepRemovingTagFileTags);
             KindsChanged();
@@ -1145,6 +1150,10 @@ bool TBufferProcessor::PreProcessing(int32_t chunk) {
             NoteStep(blank ? kStepBlankingIgnores : kStepMarkingIgnores);
             const TIgnore_tag& pairs = tags.UnwantedTags();
             for (size_t i = 0; i < 6 && pairs[i] != 0; ++i) {
+                // Blanking and marking write no "<": a text without one
+                // holds no tag it opens.
+                if (pairs[i] == u'<' && fTextHoldsNoTagOpening)
+                    continue;
                 if (blank)
                     tags.BlankUnwantedTags(pairs[i], pairs[i + 6], StartOfText, kinds, n, wide,
                                            ftag_clearing_max);
@@ -1188,6 +1197,7 @@ bool TBufferProcessor::DoPreTagPreProcessing(int32_t chunk) {
     NoteStep(kStepPreTag);
     try {
         fHeaderLengthInChars = 0;
+        fTextHoldsNoTagOpening = false;
         bool result = true;
         if (chunk == 0 && fCheckingBetween) {
             NoteStep(kStepCriteria);
@@ -1209,8 +1219,8 @@ bool TBufferProcessor::DoPreTagPreProcessing(int32_t chunk) {
         if (fMarking_Text_Elements && fTagHandler != nullptr) {
             NoteStep(kStepTextSegments);
             // Markers and sentence ends write marker kinds alone.
-            fTagHandler->CheckBufferForTextMarkerTags(StartOfText, kinds, ValidBufferCharacters,
-                                                      ftag_clearing_max);
+            fTextHoldsNoTagOpening = fTagHandler->CheckBufferForTextMarkerTags(
+                StartOfText, kinds, ValidBufferCharacters, ftag_clearing_max);
         }
         if (GetDevoDoreClusterTag()[0] != 0) {
             NoteStep(kStepClusters);

@@ -330,6 +330,9 @@ private:
     int32_t fZipnum;
     int32_t fChunksToDo = 0;
     int32_t fHeaderLengthInChars = 0;
+    // The sentence-end pass saw no "<" in the text, and nothing has written
+    // its characters since.
+    bool fTextHoldsNoTagOpening = false;
     int32_t ftag_clearing_max = 0;
     int32_t fCharSize = 1;
     TSourceByteMap fSourceBytes;

@@ -614,24 +614,26 @@ int32_t TTextTagHandler::CheckBufferForTranslationTags(void* fStartOfText, uint1
 // ---------------------------------------------------------------------------
 // Text markers and sentence ends
 
-void TTextTagHandler::CheckBufferForTextMarkerTags(void* fStartOfText, uint16_t* p, int32_t n_characters,
+bool TTextTagHandler::CheckBufferForTextMarkerTags(void* fStartOfText, uint16_t* p, int32_t n_characters,
                                                    int32_t tag_clearing_max) {
     if (CharSize == 2)
-        TextMarkers(static_cast<char16_t*>(fStartOfText), p, n_characters, tag_clearing_max);
-    else
-        TextMarkers(static_cast<char*>(fStartOfText), p, n_characters, tag_clearing_max);
+        return TextMarkers(static_cast<char16_t*>(fStartOfText), p, n_characters, tag_clearing_max);
+    return TextMarkers(static_cast<char*>(fStartOfText), p, n_characters, tag_clearing_max);
 }
 
 template <class C>
-void TTextTagHandler::TextMarkers(C* text, uint16_t* kinds, int32_t n, int32_t tag_clearing_max) {
+bool TTextTagHandler::TextMarkers(C* text, uint16_t* kinds, int32_t n, int32_t tag_clearing_max) {
     TTagsFoundArray& counts = MarkerCounts();
     counts.fill(0);
+    bool looked_for_openings = false, tag_opening_seen = false;
     for (size_t m = 0; m < ArrayOfTextMarkers.size(); ++m) {
         const TextMarkerTagrec& mk = ArrayOfTextMarkers[m];
         const int marker = kFirstMarker + int(m);
         if (mk.auto_process) {
-            if (marker == 15)
-                counts[m] = SentenceEnds(text, kinds, n, tag_clearing_max);
+            if (marker == 15) {
+                counts[m] = SentenceEnds(text, kinds, n, tag_clearing_max, tag_opening_seen);
+                looked_for_openings = true;
+            }
             continue;
         }
         if (mk.tag_comparison_length <= 0)
@@ -685,27 +687,44 @@ void TTextTagHandler::TextMarkers(C* text, uint16_t* kinds, int32_t n, int32_t t
             pos = end;
         }
     }
+    return looked_for_openings && !tag_opening_seen;
 }
 
 int32_t TTextTagHandler::AutoMarkSentenceEnds(void* fStartOfText, uint16_t* p, int32_t n_characters,
                                               int32_t tag_clearing_max, bool in_Unicode) {
+    bool tag_opening_seen = false;
     if (in_Unicode)
-        return SentenceEnds(static_cast<const char16_t*>(fStartOfText), p, n_characters, tag_clearing_max);
-    return SentenceEnds(static_cast<const char*>(fStartOfText), p, n_characters, tag_clearing_max);
+        return SentenceEnds(static_cast<const char16_t*>(fStartOfText), p, n_characters, tag_clearing_max,
+                            tag_opening_seen);
+    return SentenceEnds(static_cast<const char*>(fStartOfText), p, n_characters, tag_clearing_max,
+                        tag_opening_seen);
 }
 
+namespace {
+// Past the "<" at i: up to its ">" or tag_clearing_max characters. Tags are
+// rare in most texts; kept out of line, the sentence-end loop keeps its
+// registers.
 template <class C>
-int32_t TTextTagHandler::SentenceEnds(const C* text, uint16_t* kinds, int32_t n, int32_t tag_clearing_max) {
+[[gnu::noinline, gnu::cold]] int32_t PastTagOpening(const C* text, int32_t i, int32_t n,
+                                                    int32_t tag_clearing_max, bool& opening_seen) {
+    opening_seen = true;
+    int32_t j = i + 1;
+    for (int32_t skipped = 0; j < n && Unit(text, j) != u'>' && skipped < tag_clearing_max; ++skipped)
+        ++j;
+    return j + 1;
+}
+} // namespace
+
+template <class C>
+int32_t TTextTagHandler::SentenceEnds(const C* text, uint16_t* kinds, int32_t n, int32_t tag_clearing_max,
+                                      bool& tag_opening_seen) {
+    // Every position is looked at but those past a "<", so a text where no
+    // "<" is seen holds none.
+    bool opening_seen = false;
     Classes classes;
     if constexpr (sizeof(C) == 1)
         classes.table = CodePageClassTable(Codepage);
-    // Past a "<": up to its ">" or tag_clearing_max characters.
-    auto past_tag = [&](int32_t i) {
-        int32_t j = i + 1;
-        for (int32_t skipped = 0; j < n && Unit(text, j) != u'>' && skipped < tag_clearing_max; ++skipped)
-            ++j;
-        return j + 1;
-    };
+    auto past_tag = [&](int32_t i) { return PastTagOpening(text, i, n, tag_clearing_max, opening_seen); };
     int32_t count = 0;
     TTagsAndEnds<C> tags_and_ends(text, n);
     for (int32_t i = 0; (i = tags_and_ends.From(i)) < n;) {
@@ -731,6 +750,7 @@ int32_t TTextTagHandler::SentenceEnds(const C* text, uint16_t* kinds, int32_t n,
         ++count;
         i = std::max(j, i + 1);
     }
+    tag_opening_seen = opening_seen;
     return count;
 }
 

@@ -129,7 +129,9 @@ public:
                                         int32_t first_valid_character, int32_t n_characters);
     // The number of entities replaced.
     int32_t CheckBufferForTranslationTags(void* fStartOfText, uint16_t* p, int32_t n_characters);
-    void CheckBufferForTextMarkerTags(void* fStartOfText, uint16_t* p, int32_t n_characters,
+    // True when the sentence-end pass went through the whole text and found
+    // no "<" in it; markers and sentence ends write no character.
+    bool CheckBufferForTextMarkerTags(void* fStartOfText, uint16_t* p, int32_t n_characters,
                                       int32_t tag_clearing_max);
     int32_t AutoMarkSentenceEnds(void* fStartOfText, uint16_t* p, int32_t n_characters,
                                  int32_t tag_clearing_max, bool in_Unicode);
@@ -188,9 +190,10 @@ private:
     template <class C>
     int32_t TagFileMarkup(int list, bool storing, C* text, uint16_t* kinds, int32_t limit,
                           int32_t first_valid, int32_t n);
-    template <class C> void TextMarkers(C* text, uint16_t* kinds, int32_t n, int32_t tag_clearing_max);
+    template <class C> bool TextMarkers(C* text, uint16_t* kinds, int32_t n, int32_t tag_clearing_max);
     template <class C>
-    int32_t SentenceEnds(const C* text, uint16_t* kinds, int32_t n, int32_t tag_clearing_max);
+    int32_t SentenceEnds(const C* text, uint16_t* kinds, int32_t n, int32_t tag_clearing_max,
+                         bool& tag_opening_seen);
     template <class C> bool OnlyPartsOfText(C* text, uint16_t* kinds, int32_t n);
     template <class C>
     int32_t MatchSelectRule(int rule, const C* text, const uint16_t* kinds, int32_t from, int32_t n) const;
