@@ -27,12 +27,18 @@ struct TDateTable {
     // bits (0 and -0) stay apart.
     std::unordered_map<std::uint64_t, std::uint32_t> numbers{{0, 0}};
     std::uint32_t count = 1;
+    // The pages go with the table, when the program ends or a host unloads
+    // the library (a host that loads it again starts a table of its own).
+    // A date read after that reads as 0.
+    ~TDateTable() {
+        for (std::uint32_t page = 0; page <= (count - 1) >> kDatePageBits; ++page)
+            delete[] gDatePages[page].exchange(nullptr, std::memory_order_acq_rel);
+    }
 };
 
 TDateTable& DateTable() {
-    // Never destroyed: rows may read their dates while the process ends.
-    static TDateTable* table = new TDateTable;
-    return *table;
+    static TDateTable table;
+    return table;
 }
 
 std::uint64_t DateBits(double date) {
@@ -78,6 +84,8 @@ double TTextDate::DateOf(std::uint32_t number) {
     if (number == 0)
         return 0;
     const std::uint64_t* page = gDatePages[number >> kDatePageBits].load(std::memory_order_acquire);
+    if (page == nullptr)
+        return 0;
     double date;
     std::memcpy(&date, page + (number & (kDatesAPage - 1)), sizeof date);
     return date;

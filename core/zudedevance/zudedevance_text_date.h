@@ -11,8 +11,8 @@ namespace kn {
 // Reads and is set as the date (a Julian date, double) it names; the date
 // keeps its every bit (a negative zero, a NaN's payload), so that a row saves
 // the date it was given. Number 0 is the date 0, so that a record made zero
-// names it. The table only grows: it holds each date met once, for the
-// process's life.
+// names it. The table only grows: it holds each date met once, for as long
+// as the library is loaded.
 class TTextDate {
 public:
     TTextDate() = default;
