@@ -344,9 +344,9 @@ static_assert(sizeof(TLineListRefs) == sizeof(void*));
 // sentinel, the reference slot) or nearly always zero (in the stored rest),
 // ordered so that little is padded; the text date is named in the table of
 // dates (TTextDate), the merge number is coded with the text statistics
-// (TCompactTextStats::MergeNum). The
-// references exist only in memory; a record copied from a row shares them,
-// and the row owns them. A list left null is empty.
+// (TCompactTextStats::MergeNum). The references exist only in memory; a
+// record copied from a row shares them, and the row owns them. A list left
+// null is empty.
 struct TTindralEntryRec {
     void* conc_line = nullptr; // in the list's width, zero-terminated unless shared (below)
     // The other context words; the tag runs and the tag-file tag context
